@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct TSignatureInput;
+class SignatureHost;
+struct SignatureServices;
+
+/** The user's signature folder: $APPDATA/Microsoft/Signatures/, always with a trailing separator. */
+QString SignatureFolder();
+
+/** The base name of every file of a run: "DefaultSign" for an empty name, else Translit. */
+QString BaseNameFor(const QString& fullName);
+
+/**
+ * Throws ReportableError when a base name would put files outside their folder:
+ * it holds "/" or "\", or is "." or "..".
+ */
+void CheckBaseName(const QString& baseName);
+
+/**
+ * The click on the save icon: loads and fills the template, writes the preview copy into
+ * the current directory and shows it, and writes the signature set when asked to.
+ * Expected failures are shown through the host and the run goes on; any other error is
+ * thrown as ReportableError. Returns the paths of the files it wrote.
+ */
+QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
+                              SignatureServices& services);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TextBuffer;
+class SignatureHost;
+struct SignatureServices;
+
+/**
+ * Writes the signature set into the folder: BaseName.htm, .txt and .rtf (through the
+ * temporary BaseName_tmp.htm that the word processor reads), shows the folder's copy
+ * and opens the folder. The buffer holds the filled HTML on entry and its plain text
+ * afterwards. Returns the paths of the files it left in the folder.
+ */
+QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolder,
+                               const QString& BaseName, SignatureHost& host,
+                               SignatureServices& services);

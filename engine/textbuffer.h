@@ -1,0 +1,54 @@
+#pragma once
+
+#include "codepage.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+/** How a file's bytes are read and written: what Load found at its start. */
+enum class TextEncoding {
+    Ansi,     // no byte-order mark: the system code page
+    Utf8,     // EF BB BF
+    Utf16LE,  // FF FE
+    Utf16BE,  // FE FF
+};
+
+/**
+ * The working text of one run: a list of lines and the encoding of the file it was
+ * loaded from. Load and Save decide the bytes of every file the program writes itself:
+ * the loaded file's encoding and byte-order mark, and CR LF line ends.
+ */
+class TextBuffer
+{
+public:
+    /** A buffer that reads and writes mark-less text in the system code page. */
+    TextBuffer();
+    /** A buffer that reads and writes mark-less text in the given code page. */
+    explicit TextBuffer(CodePage ansiCodePage);
+
+    /**
+     * Reads the whole file, detects its encoding from the byte-order mark and sets the
+     * text. Throws ReportableError when the file cannot be opened or read, or when it
+     * carries the UTF-8 mark but is not valid UTF-8.
+     */
+    void Load(const QString& name);
+    /**
+     * Creates or empties the file and writes the remembered encoding's mark and the text.
+     * Throws ReportableError when the file cannot be created or written.
+     */
+    void Save(const QString& name) const;
+
+    /** Every line followed by CR LF; the empty string for no lines. */
+    QString GetText() const;
+    /** Splits at CR, LF and CR LF; a NUL character ends the text. Keeps the encoding. */
+    void SetText(const QString& text);
+
+    const QStringList& lines() const { return m_lines; }
+    std::optional<TextEncoding> encoding() const { return m_encoding; }
+
+private:
+    CodePage m_ansiCodePage;
+    QStringList m_lines;
+    std::optional<TextEncoding> m_encoding;
+};
