@@ -1,0 +1,68 @@
+#include "generatesignature.h"
+
+#include "filltemplate.h"
+#include "reportableerror.h"
+#include "signaturefiles.h"
+#include "signaturehost.h"
+#include "signatureinput.h"
+#include "textbuffer.h"
+#include "translit.h"
+
+#include <QDir>
+#include <QUrl>
+
+QString SignatureFolder()
+{
+    // An unset variable reads as the empty string; the folder is then "/Microsoft/Signatures/".
+    const QString sep = QDir::separator();
+    return qEnvironmentVariable("APPDATA") + sep + QStringLiteral("Microsoft") + sep
+           + QStringLiteral("Signatures") + sep;
+}
+
+QString BaseNameFor(const QString& fullName)
+{
+    // A name of spaces is not empty: it gives underscores.
+    return fullName.isEmpty() ? QStringLiteral("DefaultSign") : Translit(fullName);
+}
+
+void CheckBaseName(const QString& baseName)
+{
+    // Translit copies every character it does not know, so a typed slash would otherwise
+    // send the files into another folder.
+    if (baseName.contains(u'/') || baseName.contains(u'\\') || baseName == QStringLiteral(".")
+        || baseName == QStringLiteral(".."))
+        throw ReportableError(
+            QStringLiteral("Из ФИО получается недопустимое имя файла подписи \"%1\": "
+                           "оно не может содержать \"/\" или \"\\\" и не может быть "
+                           "\".\" или \"..\"")
+                .arg(baseName));
+}
+
+QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
+                              SignatureServices& services)
+{
+    const QString folder = SignatureFolder();
+
+    TextBuffer buffer;
+    buffer.Load(input.TemplateName);
+    FillTemplate(buffer, input.FullName, input.Position, input.Email, input.InternalNumber,
+                 input.Mobile, input.ExtraMobile, input.ExtraMobileOn);
+
+    const QString baseName = BaseNameFor(input.FullName);
+    CheckBaseName(baseName);
+
+    QStringList written;
+    const QString previewPath = QDir::current().absoluteFilePath(baseName + QStringLiteral(".htm"));
+    try {
+        buffer.Save(previewPath);
+        written << previewPath;
+    } catch (const std::exception&) {
+        host.ShowNotice(QStringLiteral("Ошибка записи временного файла!"));
+    }
+    // The pane shows the copy just written (or the browser's page when there is none).
+    host.Navigate(QUrl::fromLocalFile(previewPath));
+
+    if (input.MakeFiles)
+        written << MakeSignatureFiles(buffer, folder, baseName, host, services);
+    return written;
+}

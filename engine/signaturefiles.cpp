@@ -1,0 +1,52 @@
+#include "signaturefiles.h"
+
+#include "signaturehost.h"
+#include "signatureservices.h"
+#include "textbuffer.h"
+
+#include <QFile>
+#include <QUrl>
+
+QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolder,
+                               const QString& BaseName, SignatureHost& host,
+                               SignatureServices& services)
+{
+    const QString base = SignatureFolder + BaseName;
+    const QString htmlPath = base + QStringLiteral(".htm");
+    const QString temporaryPath = base + QStringLiteral("_tmp.htm");
+    const QString textPath = base + QStringLiteral(".txt");
+    const QString rtfPath = base + QStringLiteral(".rtf");
+
+    QStringList written;
+    bool temporaryWritten = false;
+
+    // The files: any failure here ends this stage with one message; what was written stays.
+    try {
+        buffer.Save(htmlPath);
+        written << htmlPath;
+        buffer.Save(temporaryPath);
+        temporaryWritten = true;
+        buffer.SetText(services.plainText.HtmlToText(buffer.GetText()));
+        buffer.Save(textPath);
+        written << textPath;
+        host.Navigate(QUrl::fromLocalFile(htmlPath));
+    } catch (const std::exception&) {
+        host.ShowNotice(QStringLiteral("Ошибка сохранения, возможно папка") + SignatureFolder
+                        + QStringLiteral(" не существует!"));
+    }
+
+    // The RTF, whether the files above were written or not. A converter that cannot be
+    // started is a notice; one that fails converting ends the run with its own error.
+    try {
+        services.rtf.ConvertToRtf({RtfJob{temporaryPath, rtfPath}});
+    } catch (const WordProcessorUnavailable&) {
+        host.ShowNotice(QStringLiteral("Не могу запустить MS Word"));
+        if (temporaryWritten)
+            written << temporaryPath;  // left for the user, as no RTF could be made
+        return written;
+    }
+    written << rtfPath;
+    QFile::remove(temporaryPath);  // its result is of no interest: the set is complete
+    services.folderOpener.OpenFolder(SignatureFolder);
+    return written;
+}
