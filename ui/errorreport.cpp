@@ -1,5 +1,7 @@
 #include "errorreport.h"
 
+#include "reportableerror.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -59,6 +61,17 @@ void ShowErrorReport(const QString& errorText, QWidget* parent)
         return;
     }
     showBox(QMessageBox::Critical, text, parent);
+}
+
+void RunReportingErrors(const std::function<void()>& handler, QWidget* parent)
+{
+    try {
+        handler();
+    } catch (const ReportableError& error) {
+        ShowErrorReport(error.text(), parent);
+    } catch (const std::exception& error) {
+        ShowErrorReport(QString::fromUtf8(error.what()), parent);
+    }
 }
 
 void ShowNoticeBox(const QString& text, QWidget* parent)

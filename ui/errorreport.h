@@ -20,6 +20,12 @@ QString ErrorReportText(const QString& errorText);
  */
 void ShowErrorReport(const QString& errorText, QWidget* parent = nullptr);
 
+/**
+ * Runs an event handler; an error that leaves it goes to the default error report and
+ * the program carries on.
+ */
+void RunReportingErrors(const std::function<void()>& handler, QWidget* parent = nullptr);
+
 /** A modal box with the text, no icon, the application's title and one OK button. */
 void ShowNoticeBox(const QString& text, QWidget* parent = nullptr);
 

@@ -1,0 +1,20 @@
+#include "browserengine.h"
+#include "tform1.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    PrepareBrowserEngine();
+    QApplication app(argc, argv);
+
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/kvarelin-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+
+    TForm1 form;
+    form.show();
+    return app.exec();
+}
