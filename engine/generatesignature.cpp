@@ -41,7 +41,12 @@ void CheckBaseName(const QString& baseName)
 QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
                               SignatureServices& services)
 {
-    const QString folder = SignatureFolder();
+    return GenerateSignature(input, host, services, SignatureFolder());
+}
+
+QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
+                              SignatureServices& services, const QString& folder)
+{
 
     TextBuffer buffer;
     buffer.Load(input.TemplateName);

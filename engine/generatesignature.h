@@ -27,3 +27,6 @@ void CheckBaseName(const QString& baseName);
  */
 QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
                               SignatureServices& services);
+/** The same run with the signature set going into the given folder (ending in a separator). */
+QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
+                              SignatureServices& services, const QString& signatureFolder);

@@ -7,15 +7,23 @@
 #include <QFile>
 #include <QUrl>
 
+SignatureFilePaths::SignatureFilePaths(const QString& folder, const QString& baseName)
+    : html(folder + baseName + QStringLiteral(".htm"))
+    , temporaryHtml(folder + baseName + QStringLiteral("_tmp.htm"))
+    , text(folder + baseName + QStringLiteral(".txt"))
+    , rtf(folder + baseName + QStringLiteral(".rtf"))
+{
+}
+
 QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolder,
                                const QString& BaseName, SignatureHost& host,
                                SignatureServices& services)
 {
-    const QString base = SignatureFolder + BaseName;
-    const QString htmlPath = base + QStringLiteral(".htm");
-    const QString temporaryPath = base + QStringLiteral("_tmp.htm");
-    const QString textPath = base + QStringLiteral(".txt");
-    const QString rtfPath = base + QStringLiteral(".rtf");
+    const SignatureFilePaths paths(SignatureFolder, BaseName);
+    const QString& htmlPath = paths.html;
+    const QString& temporaryPath = paths.temporaryHtml;
+    const QString& textPath = paths.text;
+    const QString& rtfPath = paths.rtf;
 
     QStringList written;
     bool temporaryWritten = false;

@@ -7,6 +7,17 @@ class TextBuffer;
 class SignatureHost;
 struct SignatureServices;
 
+/** Where the files of one signature set go: folder + base name + suffix. */
+struct SignatureFilePaths
+{
+    SignatureFilePaths(const QString& folder, const QString& baseName);
+
+    QString html;           // .htm, kept
+    QString temporaryHtml;  // _tmp.htm, read by the word processor and then deleted
+    QString text;           // .txt, kept
+    QString rtf;            // .rtf, kept
+};
+
 /**
  * Writes the signature set into the folder: BaseName.htm, .txt and .rtf (through the
  * temporary BaseName_tmp.htm that the word processor reads), shows the folder's copy
