@@ -1,0 +1,334 @@
+#include "browserengine.h"
+#include "clickableimage.h"
+#include "errorreport.h"
+#include "labelededit.h"
+#include "maskedit.h"
+#include "tform1.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace {
+
+const QByteArray TemplateBytes = "\xEF\xBB\xBF<html><body><b>%username%</b></body></html>";
+
+QString captionOf(QWidget* widget)
+{
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        return box->title();
+    if (auto* check = qobject_cast<QCheckBox*>(widget))
+        return check->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* mask = qobject_cast<TMaskEdit*>(widget))
+        return mask->maskedText();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentText();
+    return QString();
+}
+
+// The control that owns a focused widget (an editable combo box focuses its line edit).
+QString controlName(QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"_qs))
+            return widget->objectName();
+    return QString();
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void controlsAreLaidOutAsDesigned_data();
+    void controlsAreLaidOutAsDesigned();
+    void windowFrame();
+    void labelsStandAboveTheirFields();
+    void tabOrder();
+    void listsTemplates_data();
+    void listsTemplates();
+    void startupPreviewShowsTheFirstTemplate();
+    void clickWritesThePreviewAndShowsIt();
+    void typedTemplateNameIsLoaded();
+    void missingTemplateIsReported();
+    void onlyAFullClickRunsOnce();
+
+private:
+    std::unique_ptr<TForm1> makeForm();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScopedCurrentDir> m_cwd;
+    QStringList m_errors;
+    QStringList m_notices;
+};
+
+void TestForm1::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_cwd = std::make_unique<ScopedCurrentDir>(m_dir->path());
+    m_errors.clear();
+    m_notices.clear();
+    RecordErrorReportsForTests([this](const QString& text) { m_errors << text; });
+    RecordNoticesForTests([this](const QString& text) { m_notices << text; });
+}
+
+void TestForm1::cleanup()
+{
+    RecordErrorReportsForTests({});
+    RecordNoticesForTests({});
+    m_cwd.reset();
+}
+
+std::unique_ptr<TForm1> TestForm1::makeForm()
+{
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the window did not become active");
+    return form;
+}
+
+void TestForm1::controlsAreLaidOutAsDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");  // an empty size: the size follows the text
+    QTest::addColumn<QString>("caption");
+
+    const QString empty;
+    const QString noPhone = u"+7"_qs + QString(14, u' ');
+    QTest::newRow("grp1") << u"grp1"_qs << u"ClientArea"_qs << QRect(0, 0, 265, 289)
+                          << u"Информация о пользователе:"_qs;
+    QTest::newRow("WebBrowser1") << u"WebBrowser1"_qs << u"ClientArea"_qs
+                                 << QRect(271, 0, 307, 289) << empty;
+    QTest::newRow("lbledt1") << u"lbledt1"_qs << u"grp1"_qs << QRect(9, 29, 248, 21) << empty;
+    QTest::newRow("lbledt2") << u"lbledt2"_qs << u"grp1"_qs << QRect(9, 69, 248, 21) << empty;
+    QTest::newRow("lbl3") << u"lbl3"_qs << u"grp1"_qs << QRect(9, 96, 0, 0)
+                          << u"Внутренний номер:"_qs;
+    QTest::newRow("Label1") << u"Label1"_qs << u"grp1"_qs << QRect(136, 96, 0, 0) << u"E-mail:"_qs;
+    QTest::newRow("medt2") << u"medt2"_qs << u"grp1"_qs << QRect(9, 115, 121, 21) << u"000"_qs;
+    QTest::newRow("lbledt4") << u"lbledt4"_qs << u"grp1"_qs << QRect(136, 115, 121, 21) << empty;
+    QTest::newRow("lbl1") << u"lbl1"_qs << u"grp1"_qs << QRect(9, 142, 0, 0)
+                          << u"Сотовый телефон:"_qs;
+    QTest::newRow("CheckBox2") << u"CheckBox2"_qs << u"grp1"_qs << QRect(136, 142, 121, 17)
+                               << u"Дополнительный:"_qs;
+    QTest::newRow("medt1") << u"medt1"_qs << u"grp1"_qs << QRect(9, 161, 121, 21) << noPhone;
+    QTest::newRow("MaskEdit1") << u"MaskEdit1"_qs << u"grp1"_qs << QRect(136, 161, 121, 21)
+                               << noPhone;
+    QTest::newRow("CheckBox1") << u"CheckBox1"_qs << u"grp1"_qs << QRect(9, 188, 192, 17)
+                               << u"Сгенерировать файлы подписи"_qs;
+    QTest::newRow("Image1") << u"Image1"_qs << u"grp1"_qs << QRect(9, 248, 32, 32) << empty;
+    QTest::newRow("lbl2") << u"lbl2"_qs << u"grp1"_qs << QRect(86, 262, 0, 0) << u"Шаблон:"_qs;
+    QTest::newRow("cbb1") << u"cbb1"_qs << u"grp1"_qs << QRect(136, 259, 121, 21) << u"cbb1"_qs;
+}
+
+void TestForm1::controlsAreLaidOutAsDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+
+    const auto form = makeForm();
+    auto* widget = form->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    if (geometry.isEmpty()) {
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        QCOMPARE(widget->size(), widget->sizeHint());
+    } else {
+        QCOMPARE(widget->geometry(), geometry);
+    }
+    QCOMPARE(captionOf(widget), caption);
+}
+
+void TestForm1::windowFrame()
+{
+    const auto form = makeForm();
+    QCOMPARE(form->objectName(), u"Form1"_qs);
+    QCOMPARE(form->windowTitle(), u"Кварелин v0.6"_qs);
+    // 578 × 289 of controls inside a 5-pixel border; the size cannot be changed.
+    QCOMPARE(form->ClientArea->geometry(), QRect(5, 5, 578, 289));
+    QCOMPARE(form->minimumSize(), QSize(588, 299));
+    QCOMPARE(form->maximumSize(), QSize(588, 299));
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form->font().pointSize(), 8);
+    QCOMPARE(QApplication::focusWidget(), form->lbledt1);
+    QVERIFY(form->Image1->focusPolicy() == Qt::NoFocus);
+    QVERIFY(!form->Image1->pixmap().isNull());
+    QVERIFY(form->Image1->pixmap().hasAlphaChannel());
+}
+
+void TestForm1::labelsStandAboveTheirFields()
+{
+    const auto form = makeForm();
+    for (TLabeledEdit* edit : {form->lbledt1, form->lbledt2}) {
+        QLabel* label = edit->EditLabel();
+        QCOMPARE(label->parentWidget(), edit->parentWidget());
+        QCOMPARE(label->x(), edit->x());
+        QCOMPARE(label->geometry().bottom() + 1 + 3, edit->y());
+    }
+    QCOMPARE(form->lbledt1->EditLabel()->text(), u"ФИО:"_qs);
+    QCOMPARE(form->lbledt2->EditLabel()->text(), u"Должность:"_qs);
+}
+
+void TestForm1::tabOrder()
+{
+    const auto form = makeForm();
+    // The browser pane keeps Tab for its page, so the round ends there.
+    QStringList visited{controlName(QApplication::focusWidget())};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << controlName(QApplication::focusWidget());
+    }
+    QCOMPARE(visited, (QStringList{u"lbledt1"_qs, u"lbledt2"_qs, u"medt2"_qs, u"lbledt4"_qs,
+                                   u"medt1"_qs, u"CheckBox2"_qs, u"MaskEdit1"_qs,
+                                   u"CheckBox1"_qs, u"cbb1"_qs, u"WebBrowser1"_qs}));
+}
+
+void TestForm1::listsTemplates_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("two templates") << QStringList{u"a_template.htm"_qs, u"b_template.htm"_qs}
+                                   << QStringList()
+                                   << QStringList{u"a_template.htm"_qs, u"b_template.htm"_qs};
+    QTest::newRow("none") << QStringList{u"notes.htm"_qs, u"template.html"_qs} << QStringList()
+                          << QStringList();
+    QTest::newRow("a matching folder is not listed")
+        << QStringList{u"a_template.htm"_qs} << QStringList{u"old_template.htm"_qs}
+        << QStringList{u"a_template.htm"_qs};
+    QTest::newRow("letter case ignored") << QStringList{u"SALES_TEMPLATE.HTM"_qs}
+                                         << QStringList() << QStringList{u"SALES_TEMPLATE.HTM"_qs};
+    QTest::newRow("hidden file listed") << QStringList{u".hidden_template.htm"_qs}
+                                        << QStringList() << QStringList{u".hidden_template.htm"_qs};
+}
+
+void TestForm1::listsTemplates()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, listed);
+
+    for (const QString& file : files)
+        QVERIFY(writeBytes(m_dir->filePath(file), TemplateBytes));
+    for (const QString& folder : folders)
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+
+    const auto form = makeForm();
+    QStringList items;
+    for (int i = 0; i < form->cbb1->count(); ++i)
+        items << form->cbb1->itemText(i);
+    // The file system decides the order; the first one it gives is selected.
+    QStringList sorted = items;
+    sorted.sort();
+    QCOMPARE(sorted, listed);
+    QCOMPARE(form->cbb1->currentText(), listed.isEmpty() ? u"cbb1"_qs : items.first());
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestForm1::startupPreviewShowsTheFirstTemplate()
+{
+    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
+    const auto form = makeForm();
+    QCOMPARE(form->WebBrowser1->url(), QUrl::fromLocalFile(m_dir->filePath(u"a_template.htm"_qs)));
+
+    // With nothing listed, the pane is pointed at "cbb1", which does not exist.
+    QVERIFY(QFile::remove(m_dir->filePath(u"a_template.htm"_qs)));
+    const auto empty = makeForm();
+    QCOMPARE(empty->WebBrowser1->url(), QUrl::fromLocalFile(m_dir->filePath(u"cbb1"_qs)));
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestForm1::clickWritesThePreviewAndShowsIt()
+{
+    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
+    const auto form = makeForm();
+    form->lbledt1->setText(u"Иванов Иван"_qs);
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+
+    const QString preview = m_dir->filePath(u"Ivanov_Ivan.htm"_qs);
+    QCOMPARE(readBytes(preview), QByteArray("\xEF\xBB\xBF<html><body><b>")
+                                     + u"Иванов Иван"_qs.toUtf8() + "</b></body></html>\r\n");
+    QCOMPARE(form->WebBrowser1->url(), QUrl::fromLocalFile(preview));
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_notices, QStringList());
+}
+
+void TestForm1::typedTemplateNameIsLoaded()
+{
+    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
+    QVERIFY(writeBytes(m_dir->filePath(u"other.htm"_qs), "\xEF\xBB\xBFother %username%"));
+    const auto form = makeForm();
+    form->cbb1->lineEdit()->selectAll();
+    QTest::keyClicks(form->cbb1->lineEdit(), u"other.htm"_qs);
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    QCOMPARE(readBytes(m_dir->filePath(u"DefaultSign.htm"_qs)), QByteArray("\xEF\xBB\xBFother \r\n"));
+}
+
+void TestForm1::missingTemplateIsReported()
+{
+    const auto form = makeForm();  // nothing listed: the selector reads "cbb1"
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    QCOMPARE(m_errors, QStringList{u"Cannot open file \""_qs + m_dir->filePath(u"cbb1"_qs)
+                                   + u"\". No such file or directory."_qs});
+    QCOMPARE(folderEntries(m_dir->path()), QStringList());
+    QCOMPARE(form->WebBrowser1->url(), QUrl::fromLocalFile(m_dir->filePath(u"cbb1"_qs)));
+}
+
+void TestForm1::onlyAFullClickRunsOnce()
+{
+    // Each run that cannot write its preview copy says so once: the notices count runs.
+    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"DefaultSign.htm"_qs));
+    const auto form = makeForm();
+
+    QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(50, 50));
+    QCOMPARE(m_notices.size(), 0);
+
+    // A double-click as the window system delivers it: press, release, double-click, release.
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(5, 5), form->Image1->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(form->Image1, &event);
+    }
+    QCOMPARE(m_notices, QStringList{u"Ошибка записи временного файла!"_qs});
+    QCOMPARE(QApplication::focusWidget(), form->lbledt1);  // the icon takes no focus
+}
+
+int main(int argc, char* argv[])
+{
+    PrepareBrowserEngine();
+    QApplication app(argc, argv);
+    TestForm1 test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form1.moc"
