@@ -4,6 +4,7 @@
 #include "desktopfolderopener.h"
 #include "errorreport.h"
 #include "generatesignature.h"
+#include "groupboxstyle.h"
 #include "htmltotext.h"
 #include "labelededit.h"
 #include "libreofficeconverter.h"
@@ -18,6 +19,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QUrl>
 #include <QWebEngineView>
@@ -113,6 +115,10 @@ void TForm1::createControls()
 
     grp1 = new QGroupBox(QStringLiteral("Информация о пользователе:"), ClientArea);
     place(grp1, "grp1", 0, 0, 265, 289);
+    // The caption sits on the frame line, as on the desktop this window's layout was made
+    // for, so the first field's label below it keeps clear of both.
+    m_groupBoxStyle = std::make_unique<GroupBoxStyle>();
+    grp1->setStyle(m_groupBoxStyle.get());
     WebBrowser1 = new QWebEngineView(ClientArea);
     place(WebBrowser1, "WebBrowser1", 271, 0, 307, 289);
 
@@ -193,6 +199,7 @@ void TForm1::ListTemplates()
         return;
     cbb1->addItems(names);
     cbb1->setCurrentIndex(0);
+    cbb1->lineEdit()->setCursorPosition(0);  // a long name shows its beginning
 }
 
 void TForm1::Image1Click()

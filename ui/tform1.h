@@ -10,6 +10,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QStyle;
 class QWebEngineView;
 class TClickableImage;
 class TLabeledEdit;
@@ -69,6 +70,7 @@ private:
 
     struct PlatformServices;
     std::unique_ptr<PlatformServices> m_platformServices;
+    std::unique_ptr<QStyle> m_groupBoxStyle;
     SignatureServices* m_services;
     double m_scale = 1.0;
     bool m_centred = false;
