@@ -1,0 +1,40 @@
+#include "browserengine.h"
+
+#include "superuser.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+namespace {
+
+// Adds switches to Chromium's command line without losing what the user put there;
+// a second call adds nothing.
+void AppendChromiumFlags(const QByteArray& flags)
+{
+    QByteArray value = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    if (value.contains(flags))
+        return;
+    if (!value.isEmpty())
+        value += ' ';
+    value += flags;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", value);
+}
+
+} // namespace
+
+void PrepareBrowserEngine()
+{
+    // WebEngine needs the contexts shared, and Qt only reads the attribute before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    if (RunningAsSuperUser())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    // Without this Chromium writes GPU and sandbox chatter to the terminal.
+    AppendChromiumFlags("--disable-logging --log-level=3");
+    // Without a GPU (offscreen, a remote session) Qt dumps its whole graphics setup at the
+    // first page. QT_LOGGING_RULES still wins over this, for anyone who wants it back.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}

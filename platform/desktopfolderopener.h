@@ -1,0 +1,14 @@
+#pragma once
+
+#include "signatureservices.h"
+
+/**
+ * Shows a folder in the desktop's file manager and returns at once, without waiting for
+ * it. Whether a file manager appears is not checked: on a machine without one nothing
+ * shows. Needs a QGuiApplication (or QApplication).
+ */
+class DesktopFolderOpener : public FolderOpener
+{
+public:
+    void OpenFolder(const QString& folder) override;
+};

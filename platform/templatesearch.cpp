@@ -1,0 +1,17 @@
+#include "templatesearch.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+QStringList FindTemplates(const QString& folder)
+{
+    // Without QDir::System: broken links, pipes and devices are no templates, and reading
+    // a pipe would hang. QDir's name filters ignore case unless told otherwise.
+    QDirIterator entries(folder, {QStringLiteral("*template*.htm")}, QDir::Files | QDir::Hidden);
+    QStringList names;
+    while (entries.hasNext()) {
+        entries.next();
+        names.append(entries.fileName());
+    }
+    return names;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <functional>
+
+/**
+ * Lets a synchronous call wait for asynchronous work (a page load, a script, a child
+ * process) while the program's windows keep painting. User input is held back until the
+ * wait is over, so a click cannot start a second run inside the first.
+ * Callbacks that may fire after the wait is gone should hold it through a QPointer.
+ */
+class EventWait : public QObject
+{
+public:
+    /**
+     * Processes events until done() holds (true) or the deadline passes (false).
+     * done() is looked at first, and again after every Wake().
+     */
+    bool Until(const std::function<bool()>& done, QDeadlineTimer deadline);
+
+    /** Makes a running Until() look at its condition again; harmless when none runs. */
+    void Wake();
+
+private:
+    QEventLoop m_loop;
+};

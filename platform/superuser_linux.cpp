@@ -1,0 +1,8 @@
+#include "superuser.h"
+
+#include <unistd.h>
+
+bool RunningAsSuperUser()
+{
+    return ::geteuid() == 0;
+}

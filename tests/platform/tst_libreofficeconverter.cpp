@@ -1,0 +1,300 @@
+#include "libreofficeconverter.h"
+#include "platformtestmain.h"
+#include "reportableerror.h"
+#include "rtftext.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <optional>
+
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString LocalPath = QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+
+QString Signature(const QString& name, const QString& position)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta http-equiv=\"Content-Type\" "
+                          "content=\"text/html; charset=utf-8\"></head><body>"
+                          "<p><b>%1</b></p><p>%2</p><p>Тел.: +7 (495) 123-45-67</p></body></html>")
+        .arg(name, position);
+}
+
+// Writes the file, making its folder first.
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY2(writeBytes(path, bytes), qPrintable(path));
+}
+
+// A stand-in for soffice: a shell script with the given body, executable.
+void WriteScript(const QString& path, const QByteArray& body)
+{
+    WriteFile(path, "#!/bin/sh\n" + body + "\n");
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+std::optional<ino_t> Inode(const QString& path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_ino;
+}
+
+// A process that has exited but was not collected yet counts as gone.
+bool ProcessGone(qint64 pid)
+{
+    const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.isEmpty())
+        return true;
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    return nameEnd >= 0 && stat.mid(nameEnd + 2, 1) == "Z";
+}
+
+LibreOfficeSettings Settings(const QString& program, const QString& profileFolder)
+{
+    LibreOfficeSettings settings;
+    settings.program = program;
+    settings.profileFolder = profileFolder;
+    return settings;
+}
+
+} // namespace
+
+class TestLibreOfficeConverter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void convertsSignature();
+    void convertsSeveralJobsAndReplacesFiles();
+    void failedJobsAreReported();
+    void unavailableProgram_data();
+    void unavailableProgram();
+    void failingProgram_data();
+    void failingProgram();
+    void hangingProgramIsStopped();
+    void defaultProfileIsInCacheFolder();
+
+private:
+    // Real LibreOffice runs share one profile, so only the first starts cold.
+    LibreOfficeConverter RealConverter() const
+    {
+        return LibreOfficeConverter(Settings(QString(), m_profile.filePath(QStringLiteral("profile"))));
+    }
+
+    QTemporaryDir m_profile;
+    QTemporaryDir m_dir;
+};
+
+void TestLibreOfficeConverter::initTestCase()
+{
+    QVERIFY(m_profile.isValid());
+    QVERIFY(m_dir.isValid());
+    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty());
+}
+
+void TestLibreOfficeConverter::convertsSignature()
+{
+    const QString html = m_dir.filePath(QStringLiteral("sig/Ivanov_tmp.htm"));
+    const QString rtf = m_dir.filePath(QStringLiteral("sig/Ivanov.rtf"));
+    WriteFile(html, Signature(QStringLiteral("Иванов Иван"), QStringLiteral("Менеджер по продажам")).toUtf8());
+
+    RealConverter().ConvertToRtf({{html, rtf}});
+
+    const QByteArray bytes = readBytes(rtf);
+    QVERIFY2(bytes.startsWith("{\\rtf1"), bytes.left(40).constData());
+    const QString text = RtfText(bytes);
+    QVERIFY2(text.contains(QStringLiteral("Иванов Иван")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Менеджер по продажам")));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("sig/Ivanov_tmp.rtf"))));
+}
+
+// Two of the inputs share a file name, which LibreOffice would give one output name.
+void TestLibreOfficeConverter::convertsSeveralJobsAndReplacesFiles()
+{
+    const QString first = m_dir.filePath(QStringLiteral("several/a/sig_tmp.htm"));
+    const QString second = m_dir.filePath(QStringLiteral("several/b/sig_tmp.htm"));
+    const QString third = m_dir.filePath(QStringLiteral("several/Сидоров 2.htm"));
+    WriteFile(first, Signature(QStringLiteral("Первый"), QStringLiteral("Юрист")).toUtf8());
+    WriteFile(second, Signature(QStringLiteral("Второй"), QStringLiteral("Кассир")).toUtf8());
+    WriteFile(third, Signature(QStringLiteral("Третий"), QStringLiteral("Курьер")).toUtf8());
+    const QString out = m_dir.filePath(QStringLiteral("several/out/"));
+    WriteFile(out + QStringLiteral("first.rtf"), "old signature");
+    const std::optional<ino_t> oldFile = Inode(out + QStringLiteral("first.rtf"));
+
+    RealConverter().ConvertToRtf({{first, out + QStringLiteral("first.rtf")},
+                                  {second, out + QStringLiteral("second.rtf")},
+                                  {third, out + QStringLiteral("third.rtf")}});
+
+    const struct
+    {
+        const char* file;
+        QString name;
+    } expected[] = {{"first.rtf", QStringLiteral("Первый")},
+                    {"second.rtf", QStringLiteral("Второй")},
+                    {"third.rtf", QStringLiteral("Третий")}};
+    for (const auto& [file, name] : expected) {
+        const QByteArray bytes = readBytes(out + QLatin1String(file));
+        QVERIFY2(bytes.startsWith("{\\rtf1"), file);
+        QVERIFY2(RtfText(bytes).contains(name), file);
+    }
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
+    // Replaced by a new file, not rewritten in place: callers tell fresh output by that.
+    QVERIFY(oldFile && Inode(out + QStringLiteral("first.rtf")) != oldFile);
+}
+
+// One call, three outcomes: a missing input, an output that cannot be put at its path,
+// and a file that converts and is still delivered.
+void TestLibreOfficeConverter::failedJobsAreReported()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("failed/nowhere_tmp.htm"));
+    const QString good = m_dir.filePath(QStringLiteral("failed/good_tmp.htm"));
+    const QString homeless = m_dir.filePath(QStringLiteral("failed/homeless_tmp.htm"));
+    WriteFile(good, Signature(QStringLiteral("Хороший"), QStringLiteral("Пример")).toUtf8());
+    WriteFile(homeless, Signature(QStringLiteral("Бездомный"), QStringLiteral("Пример")).toUtf8());
+    const QString goodRtf = m_dir.filePath(QStringLiteral("failed/good.rtf"));
+    const QString homelessRtf = m_dir.filePath(QStringLiteral("failed/no-such-folder/homeless.rtf"));
+
+    try {
+        RealConverter().ConvertToRtf({{missing, m_dir.filePath(QStringLiteral("failed/nowhere.rtf"))},
+                                      {good, goodRtf},
+                                      {homeless, homelessRtf}});
+        QFAIL("The failures went unreported");
+    } catch (const ReportableError& error) {
+        const QString text = error.text();
+        QVERIFY2(text.contains(QLatin1String("source file could not be loaded")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("nowhere_tmp.htm")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("could not be written")), qPrintable(text));
+        QVERIFY2(text.contains(homelessRtf), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("good_tmp.htm")), qPrintable(text));
+    }
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("failed/nowhere.rtf"))));
+    QVERIFY(RtfText(readBytes(goodRtf)).contains(QStringLiteral("Хороший")));
+}
+
+void TestLibreOfficeConverter::unavailableProgram_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("path");
+
+    QTest::newRow("named program missing") << QStringLiteral("no-such-dir/soffice") << LocalPath.toUtf8();
+    QTest::newRow("named program not executable") << QStringLiteral("plain/soffice") << LocalPath.toUtf8();
+    QTest::newRow("nothing on PATH") << QString() << QByteArray("empty");
+}
+
+void TestLibreOfficeConverter::unavailableProgram()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, path);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("plain/soffice")), "#!/bin/sh\nexit 0\n");
+    QDir(dir.path()).mkdir(QStringLiteral("empty"));
+    const QString html = dir.filePath(QStringLiteral("x.htm"));
+    WriteFile(html, Signature(QStringLiteral("Имя"), QStringLiteral("Должность")).toUtf8());
+    const ScopedEnv searchPath("PATH", path == "empty" ? dir.filePath(QStringLiteral("empty")).toUtf8() : path);
+
+    LibreOfficeConverter converter(
+        Settings(program.isEmpty() ? QString() : dir.filePath(program), dir.filePath(QStringLiteral("profile"))));
+    QVERIFY_THROWS_EXCEPTION(WordProcessorUnavailable,
+                             converter.ConvertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+}
+
+void TestLibreOfficeConverter::failingProgram_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("reported");
+
+    QTest::newRow("exit code and output")
+        << QByteArray("echo \"plug-in $SAL_USE_VCLPLUGIN\"; exit 3")
+        << QStringList{QStringLiteral("exit code 3"), QStringLiteral("plug-in svp")};
+    QTest::newRow("killed by a signal") << QByteArray("kill -SEGV $$") << QStringList{QStringLiteral("stopped unexpectedly")};
+    QTest::newRow("no output file") << QByteArray("echo 'Error: no export filter'; exit 0")
+                                    << QStringList{QStringLiteral("Error: no export filter"), QStringLiteral("x.htm")};
+}
+
+void TestLibreOfficeConverter::failingProgram()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, reported);
+    QTemporaryDir dir;
+    WriteScript(dir.filePath(QStringLiteral("soffice")), script);
+    const QString html = dir.filePath(QStringLiteral("x.htm"));
+    WriteFile(html, "<p>x</p>");
+
+    LibreOfficeConverter converter(
+        Settings(dir.filePath(QStringLiteral("soffice")), dir.filePath(QStringLiteral("profile"))));
+    try {
+        converter.ConvertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}});
+        QFAIL("The failure went unreported");
+    } catch (const ReportableError& error) {
+        for (const QString& part : reported)
+            QVERIFY2(error.text().contains(part), qPrintable(error.text()));
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x.rtf"))));
+}
+
+// The stand-in is found on PATH as "soffice" and starts a helper, as the real one starts
+// soffice.bin; both must be gone after the timeout.
+void TestLibreOfficeConverter::hangingProgramIsStopped()
+{
+    QTemporaryDir dir;
+    const QString helperPid = dir.filePath(QStringLiteral("helper.pid"));
+    WriteScript(dir.filePath(QStringLiteral("bin/soffice")),
+                QStringLiteral("sleep 600 &\necho $! > '%1'\nwait").arg(helperPid).toUtf8());
+    const ScopedEnv searchPath("PATH", (dir.filePath(QStringLiteral("bin")) + u':' + LocalPath).toUtf8());
+    const QString html = dir.filePath(QStringLiteral("x.htm"));
+    WriteFile(html, "<p>x</p>");
+
+    LibreOfficeSettings settings = Settings(QString(), dir.filePath(QStringLiteral("profile")));
+    settings.timeLimit = 2s;
+    LibreOfficeConverter converter(settings);
+    try {
+        converter.ConvertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}});
+        QFAIL("A hanging converter went unreported");
+    } catch (const ReportableError& error) {
+        QVERIFY2(error.text().contains(QLatin1String("within 2 seconds")), qPrintable(error.text()));
+    }
+    bool ok = false;
+    const qint64 pid = readBytes(helperPid).trimmed().toLongLong(&ok);
+    QVERIFY(ok);
+    QTRY_VERIFY(ProcessGone(pid));
+}
+
+void TestLibreOfficeConverter::defaultProfileIsInCacheFolder()
+{
+    QTemporaryDir dir;
+    const QString cache = dir.filePath(QStringLiteral("кэш"));
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.toUtf8());
+    const QString profile = cache + QStringLiteral("/kvarelin/libreoffice-profile");
+    QCOMPARE(LibreOfficeConverter::DefaultProfileFolder(), profile);
+
+    // The stand-in shows the arguments it was given.
+    WriteScript(dir.filePath(QStringLiteral("soffice")), "for a in \"$@\"; do echo \"[$a]\"; done; exit 1");
+    const QString html = dir.filePath(QStringLiteral("x.htm"));
+    WriteFile(html, "<p>x</p>");
+    LibreOfficeConverter converter(Settings(dir.filePath(QStringLiteral("soffice")), QString()));
+    try {
+        converter.ConvertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}});
+        QFAIL("The stand-in's failure went unreported");
+    } catch (const ReportableError& error) {
+        const QString expected = QStringLiteral("[-env:UserInstallation=%1]")
+                                     .arg(QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded));
+        QVERIFY2(error.text().contains(expected), qPrintable(error.text()));
+    }
+    QVERIFY(QFileInfo(profile).isDir());
+}
+
+KVARELIN_PLATFORM_TEST_MAIN(TestLibreOfficeConverter)
+
+#include "tst_libreofficeconverter.moc"
