@@ -85,6 +85,7 @@ void TestGenerateSignature::init()
     m_cwd.reset();
     m_dir = std::make_unique<QTemporaryDir>();
     QDir(m_dir->path()).mkpath(u"appdata/Microsoft/Signatures"_qs);
+    m_appData.reset();  // the old one restores the variable first
     m_appData = std::make_unique<ScopedEnv>("APPDATA", m_dir->filePath(u"appdata"_qs).toUtf8());
     QVERIFY(writeBytes(m_dir->filePath(u"office_template.htm"_qs), TemplateUtf16Be));
     m_cwd = std::make_unique<ScopedCurrentDir>(m_dir->path());

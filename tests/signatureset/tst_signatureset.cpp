@@ -76,6 +76,7 @@ void TestSignatureSet::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir().mkpath(signatureFolder(*m_dir)));
+    m_appData.reset();  // the old one restores the variable first
     m_appData = std::make_unique<ScopedEnv>("APPDATA", m_dir->filePath(u"appdata"_qs).toUtf8());
     QVERIFY(writeBytes(m_dir->filePath(u"office_template.htm"_qs),
                        "\xEF\xBB\xBF" + TemplateText.toUtf8()));
@@ -123,7 +124,7 @@ void TestSignatureSet::writesTheWholeSet()
     const QByteArray text = readBytes(folder + u"Ivanov_Ivan.txt"_qs);
     QVERIFY(text.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(QString::fromUtf8(text.sliced(3)),
-             u"Иванов Иван\r\nВедущий инженер\r\nТел.: 100, внутр. 123 & моб. +7 912 345 67 89\r\n"
+             u"Иванов Иван\r\nВедущий инженер\r\n\r\nТел.: 100, внутр. 123 & моб. +7 912 345 67 89\r\n"
              u"ivanov@example.ru\r\n"_qs);
 
     const QByteArray rtfBytes = readBytes(folder + u"Ivanov_Ivan.rtf"_qs);
