@@ -1,0 +1,16 @@
+#include "consolehost.h"
+
+#include "console.h"
+
+void ConsoleHost::ShowNotice(const QString& text)
+{
+    PrintWarning(text);
+}
+
+void ConsoleHost::Navigate(const QUrl&)
+{
+}
+
+void ClosedFolderOpener::OpenFolder(const QString&)
+{
+}

@@ -1,0 +1,24 @@
+#include "inputfields.h"
+
+#include "phonenumber.h"
+#include "usageerror.h"
+
+QString MobileField(const QString& typed, const QString& source)
+{
+    if (typed.trimmed().isEmpty())
+        return BlankMobile();
+    if (const std::optional<QString> mobile = NormalizeMobile(typed))
+        return *mobile;
+    throw UsageError(QStringLiteral("%1: \"%2\" is not a mobile number; give 10 digits, or 11 "
+                                    "starting with 7 or 8, e.g. \"8 912 345-67-89\"")
+                         .arg(source, typed));
+}
+
+QString ExtensionField(const QString& typed, const QString& source)
+{
+    if (const std::optional<QString> extension = NormalizeExtension(typed))
+        return *extension;
+    throw UsageError(QStringLiteral("%1: \"%2\" is not an extension; give exactly three digits, "
+                                    "e.g. \"012\", or \"000\" for none")
+                         .arg(source, typed));
+}
