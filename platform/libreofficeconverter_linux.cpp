@@ -1,5 +1,6 @@
 #include "libreofficeconverter.h"
 
+#include "libreofficeprofile.h"
 #include "processgroup.h"
 #include "reportableerror.h"
 
@@ -22,6 +23,11 @@ constexpr qsizetype MaxFilesNamed = 10;
 // Linux allows a command line of 2 MB or more; this leaves room for the environment.
 constexpr qsizetype MaxArgumentBytes = 512 * 1024;
 
+// LibreOffice's launcher (soffice, oosplash) hands at most 253 arguments on to the office
+// and drops the rest without a word: a run of a thousand files would convert the first
+// 241 and succeed. Runs stay well below that, with room for the options.
+constexpr qsizetype MaxFilesPerRun = 200;
+
 // LibreOffice names its output after the input: the name up to its last dot, plus ".rtf"
 // (a leading dot does not count: ".x" gives ".x.rtf").
 QString OutputName(const QString& htmlPath)
@@ -38,7 +44,8 @@ QString FileUrl(const QString& path)
 
 // One LibreOffice run writes all its outputs into one folder, so jobs whose outputs would
 // share a name go to separate runs; the comparison ignores case so that this holds on any
-// file system. A run also ends before its command line gets near the system's limit.
+// file system. A run also ends before its command line gets near the system's limit or
+// the launcher's count of arguments.
 // Usually there is one run.
 QList<QList<RtfJob>> SplitIntoRuns(const QList<RtfJob>& jobs)
 {
@@ -54,7 +61,9 @@ QList<QList<RtfJob>> SplitIntoRuns(const QList<RtfJob>& jobs)
         const qsizetype bytes = FileUrl(job.htmlPath).size() + 1;
         qsizetype run = 0;
         while (run < runs.size()
-               && (runs[run].outputNames.contains(name) || runs[run].argumentBytes + bytes > MaxArgumentBytes))
+               && (runs[run].outputNames.contains(name)
+                   || runs[run].argumentBytes + bytes > MaxArgumentBytes
+                   || runs[run].jobs.size() >= MaxFilesPerRun))
             ++run;
         if (run == runs.size())
             runs.append(Run());
@@ -185,7 +194,7 @@ void LibreOfficeConverter::ConvertToRtf(const QList<RtfJob>& jobs)
         throw WordProcessorUnavailable(
             "LibreOffice was not found: neither soffice nor libreoffice is on the PATH.");
 
-    if (!QDir().mkpath(m_settings.profileFolder))
+    if (!PrepareLibreOfficeProfile(m_settings.profileFolder))
         throw ReportableError(QStringLiteral("The LibreOffice profile folder \"%1\" could not be created.")
                                   .arg(QDir::toNativeSeparators(m_settings.profileFolder)));
 

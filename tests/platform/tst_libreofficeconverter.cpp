@@ -78,6 +78,8 @@ private slots:
     void initTestCase();
     void convertsSignature();
     void convertsSeveralJobsAndReplacesFiles();
+    void convertsMoreFilesThanTheLauncherPassesOn();
+    void profileSkipsTheStartupSelfTest();
     void failedJobsAreReported();
     void unavailableProgram_data();
     void unavailableProgram();
@@ -152,6 +154,34 @@ void TestLibreOfficeConverter::convertsSeveralJobsAndReplacesFiles()
     QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
     // Replaced by a new file, not rewritten in place: callers tell fresh output by that.
     QVERIFY(oldFile && Inode(out + QStringLiteral("first.rtf")) != oldFile);
+}
+
+// Regression test: LibreOffice's launcher passes at most 253 arguments to the office and
+// drops the rest silently, so one run over 300 files converted only the first 241.
+void TestLibreOfficeConverter::convertsMoreFilesThanTheLauncherPassesOn()
+{
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("many/out"))));
+    QList<RtfJob> jobs;
+    for (int i = 0; i < 300; ++i) {
+        const QString html = m_dir.filePath(QStringLiteral("many/in/r%1_tmp.htm").arg(i));
+        WriteFile(html, QStringLiteral("<p>Строка %1</p>").arg(i).toUtf8());
+        jobs.append({html, m_dir.filePath(QStringLiteral("many/out/r%1.rtf").arg(i))});
+    }
+    try {
+        RealConverter().ConvertToRtf(jobs);
+    } catch (const ReportableError& error) {
+        QFAIL(qPrintable(error.text()));
+    }
+    QCOMPARE(QDir(m_dir.filePath(QStringLiteral("many/out"))).entryList(QDir::Files).size(), 300);
+    QVERIFY(RtfText(readBytes(jobs.last().rtfPath)).contains(QStringLiteral("Строка 299")));
+}
+
+void TestLibreOfficeConverter::profileSkipsTheStartupSelfTest()
+{
+    // Every run above used this profile; the recorded version must have survived them.
+    const QByteArray settings =
+        readBytes(m_profile.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
+    QVERIFY2(settings.contains("ooSetupLastVersion"), settings.left(200).constData());
 }
 
 // One call, three outcomes: a missing input, an output that cannot be put at its path,
