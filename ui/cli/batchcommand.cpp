@@ -1,6 +1,5 @@
 #include "batchcommand.h"
 
-#include "batchprofiles.h"
 #include "batchprogress.h"
 #include "commandhelp.h"
 #include "console.h"
@@ -43,7 +42,9 @@ std::vector<std::unique_ptr<RtfConverter>> rtfConverters()
     std::vector<std::unique_ptr<RtfConverter>> converters;
     for (int i = 0; i < count; ++i) {
         LibreOfficeSettings settings;
-        settings.profileFolder = PrepareBatchProfile(i);
+        // One running office per profile: a profile of the batch's own for each.
+        settings.profileFolder =
+            LibreOfficeConverter::DefaultProfileFolder() + QStringLiteral("-batch-%1").arg(i + 1);
         converters.push_back(std::make_unique<LibreOfficeConverter>(settings));
     }
     return converters;

@@ -7,19 +7,15 @@
 #include <vector>
 
 /**
- * Converts a long job list in word processor runs of a bounded size, spread over several
- * converters that work at the same time, one thread each.
- *
- * The bound is LibreOffice's: its launcher (soffice, oosplash) hands at most 253
- * arguments on to the office and drops the rest without a word, so a run of a thousand
- * files converts the first 241 and "succeeds". Each LibreOffice works on one core, so a
- * second converter (with a profile of its own: one profile serves one running office)
- * halves the time on a two-core machine.
+ * Converts a long job list in slices spread over several converters that work at the
+ * same time, one thread each. Each LibreOffice works on one core, so a second converter
+ * (with a profile of its own: one profile serves one running office) nearly halves the
+ * time of a large batch on a two-core machine.
  */
 class SlicedRtfConverter : public RtfConverter
 {
 public:
-    /** Files per run: well below the launcher's limit, with room for the options. */
+    /** Files per slice: one LibreOffice run each. */
     static constexpr qsizetype MaxJobsPerRun = 200;
 
     /** The converters must be usable from any thread and must not share a profile. */
