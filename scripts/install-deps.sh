@@ -8,7 +8,7 @@ packages=(
     libcsv-dev
     libreoffice-writer-nogui
     fonts-liberation2 fonts-dejavu-core
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick time
     locales
 )
 
