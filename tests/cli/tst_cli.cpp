@@ -2,6 +2,7 @@
 #include "signatureinput.h"
 #include "signatureservices.h"
 #include "testsupport.h"
+#include "unreachableservices.h"
 
 #include <QProcess>
 #include <QStringEncoder>
@@ -44,26 +45,12 @@ QStringList lines(const QString& text)
     return text.split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Without the signature set the window's run reaches none of these.
-class NoSetServices : public PlainTextConverter, public RtfConverter, public FolderOpener
-{
-public:
-    QString HtmlToText(const QString&) override { return fail(), QString(); }
-    void ConvertToRtf(const QList<RtfJob>&) override { fail(); }
-    void OpenFolder(const QString&) override { fail(); }
-
-    SignatureServices services{*this, *this, *this};
-
-private:
-    static void fail() { QFAIL("the signature set was touched although it was not asked for"); }
-};
-
 // What the window writes for the input: the click's run in a folder of its own.
 QStringList windowRun(const TSignatureInput& input, const QString& folder)
 {
     ScopedCurrentDir cwd(folder);
     RecordingHost host;
-    NoSetServices services;
+    UnreachableServices services;
     return GenerateSignature(input, host, services.services);
 }
 

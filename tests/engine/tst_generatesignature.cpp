@@ -4,26 +4,13 @@
 #include "signatureinput.h"
 #include "signatureservices.h"
 #include "testsupport.h"
+#include "unreachableservices.h"
 
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// Without the signature set a run must not reach any of these.
-class UnreachableServices : public PlainTextConverter, public RtfConverter, public FolderOpener
-{
-public:
-    QString HtmlToText(const QString&) override { return fail(), QString(); }
-    void ConvertToRtf(const QList<RtfJob>&) override { fail(); }
-    void OpenFolder(const QString&) override { fail(); }
-
-    SignatureServices services{*this, *this, *this};
-
-private:
-    static void fail() { QFAIL("the signature set was touched although it was not asked for"); }
-};
 
 const QByteArray TemplateUtf16Be = [] {
     const QString text = u"<p>%username%, %position%, тел. 100, внутр. %phone_int%</p>\n"

@@ -68,6 +68,7 @@ private slots:
     void typedTemplateNameIsLoaded();
     void missingTemplateIsReported();
     void onlyAFullClickRunsOnce();
+    void incompletePhoneStillReachesTheRun();
 
 private:
     std::unique_ptr<TForm1> makeForm();
@@ -320,6 +321,21 @@ void TestForm1::onlyAFullClickRunsOnce()
     }
     QCOMPARE(m_notices, QStringList{u"Ошибка записи временного файла!"_qs});
     QCOMPARE(QApplication::focusWidget(), form->lbledt1);  // the icon takes no focus
+}
+
+void TestForm1::incompletePhoneStillReachesTheRun()
+{
+    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs),
+                       "\xEF\xBB\xBF[%phone_mobile%] [%phone_int%]"));
+    const auto form = makeForm();
+    form->medt1->setFocus();
+    QTest::keyClicks(form->medt1, u"912"_qs);
+    // The icon takes no focus, so the half-typed number is not checked and goes in as read.
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    QCOMPARE(readBytes(m_dir->filePath(u"DefaultSign.htm"_qs)),
+             QByteArray("\xEF\xBB\xBF[+7 912") + QByteArray(10, ' ') + "] [%phone_int%]\r\n");
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(QApplication::focusWidget(), form->medt1);
 }
 
 int main(int argc, char* argv[])
