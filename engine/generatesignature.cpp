@@ -9,6 +9,7 @@
 #include "translit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 QString SignatureFolder()
@@ -38,6 +39,17 @@ void CheckBaseName(const QString& baseName)
                 .arg(baseName));
 }
 
+void CheckNotTemplate(const QString& templateName, const QStringList& targets)
+{
+    const QString templatePath = QFileInfo(templateName).canonicalFilePath();
+    for (const QString& target : targets) {
+        if (!templatePath.isEmpty() && QFileInfo(target).canonicalFilePath() == templatePath)
+            throw ReportableError(
+                QStringLiteral("Файл подписи \"%1\" совпадает с шаблоном: шаблон не перезаписан")
+                    .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())));
+    }
+}
+
 QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
                               SignatureServices& services)
 {
@@ -55,9 +67,15 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
 
     const QString baseName = BaseNameFor(input.FullName);
     CheckBaseName(baseName);
+    const QString previewPath = QDir::current().absoluteFilePath(baseName + QStringLiteral(".htm"));
+    QStringList targets{previewPath};
+    if (input.MakeFiles) {
+        const SignatureFilePaths set(folder, baseName);
+        targets << set.html << set.temporaryHtml << set.text << set.rtf;
+    }
+    CheckNotTemplate(input.TemplateName, targets);
 
     QStringList written;
-    const QString previewPath = QDir::current().absoluteFilePath(baseName + QStringLiteral(".htm"));
     try {
         buffer.Save(previewPath);
         written << previewPath;

@@ -20,6 +20,13 @@ QString BaseNameFor(const QString& fullName);
 void CheckBaseName(const QString& baseName);
 
 /**
+ * Throws ReportableError when one of the files a run is about to write is the template
+ * itself (a full name such as "sales template" gives "sales_template.htm"), so that the
+ * template is never replaced by its own filled copy.
+ */
+void CheckNotTemplate(const QString& templateName, const QStringList& targets);
+
+/**
  * The click on the save icon: loads and fills the template, writes the preview copy into
  * the current directory and shows it, and writes the signature set when asked to.
  * Expected failures are shown through the host and the run goes on; any other error is

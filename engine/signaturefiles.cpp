@@ -20,24 +20,20 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
                                SignatureServices& services)
 {
     const SignatureFilePaths paths(SignatureFolder, BaseName);
-    const QString& htmlPath = paths.html;
-    const QString& temporaryPath = paths.temporaryHtml;
-    const QString& textPath = paths.text;
-    const QString& rtfPath = paths.rtf;
 
     QStringList written;
     bool temporaryWritten = false;
 
     // The files: any failure here ends this stage with one message; what was written stays.
     try {
-        buffer.Save(htmlPath);
-        written << htmlPath;
-        buffer.Save(temporaryPath);
+        buffer.Save(paths.html);
+        written << paths.html;
+        buffer.Save(paths.temporaryHtml);
         temporaryWritten = true;
         buffer.SetText(services.plainText.HtmlToText(buffer.GetText()));
-        buffer.Save(textPath);
-        written << textPath;
-        host.Navigate(QUrl::fromLocalFile(htmlPath));
+        buffer.Save(paths.text);
+        written << paths.text;
+        host.Navigate(QUrl::fromLocalFile(paths.html));
     } catch (const std::exception&) {
         host.ShowNotice(QStringLiteral("Ошибка сохранения, возможно папка") + SignatureFolder
                         + QStringLiteral(" не существует!"));
@@ -46,15 +42,15 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
     // The RTF, whether the files above were written or not. A converter that cannot be
     // started is a notice; one that fails converting ends the run with its own error.
     try {
-        services.rtf.ConvertToRtf({RtfJob{temporaryPath, rtfPath}});
+        services.rtf.ConvertToRtf({RtfJob{paths.temporaryHtml, paths.rtf}});
     } catch (const WordProcessorUnavailable&) {
         host.ShowNotice(QStringLiteral("Не могу запустить MS Word"));
         if (temporaryWritten)
-            written << temporaryPath;  // left for the user, as no RTF could be made
+            written << paths.temporaryHtml;  // left for the user, as no RTF could be made
         return written;
     }
-    written << rtfPath;
-    QFile::remove(temporaryPath);  // its result is of no interest: the set is complete
+    written << paths.rtf;
+    QFile::remove(paths.temporaryHtml);  // its result is of no interest: the set is complete
     services.folderOpener.OpenFolder(SignatureFolder);
     return written;
 }

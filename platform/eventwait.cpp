@@ -13,7 +13,10 @@ bool EventWait::Until(const std::function<bool()>& done, QDeadlineTimer deadline
         const qint64 remaining = deadline.remainingTime(); // -1: no deadline
         if (remaining >= 0)
             timer.start(std::chrono::milliseconds(remaining));
-        m_loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // exec() returns at once, without handling events, once the application is
+        // quitting: waiting on would only spin until the deadline.
+        if (m_loop.exec(QEventLoop::ExcludeUserInputEvents) < 0)
+            return done();
     }
     return true;
 }

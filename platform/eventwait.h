@@ -8,7 +8,8 @@
 /**
  * Lets a synchronous call wait for asynchronous work (a page load, a script, a child
  * process) while the program's windows keep painting. User input is held back until the
- * wait is over, so a click cannot start a second run inside the first.
+ * wait is over, so a click cannot start a second run inside the first; a window that
+ * waits this way must refuse to close meanwhile, as a close request is no input event.
  * Callbacks that may fire after the wait is gone should hold it through a QPointer.
  */
 class EventWait : public QObject
@@ -16,7 +17,8 @@ class EventWait : public QObject
 public:
     /**
      * Processes events until done() holds (true) or the deadline passes (false).
-     * done() is looked at first, and again after every Wake().
+     * done() is looked at first, and again after every Wake(). Once the application is
+     * quitting the wait ends at once with done()'s answer.
      */
     bool Until(const std::function<bool()>& done, QDeadlineTimer deadline);
 

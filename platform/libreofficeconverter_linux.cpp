@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -198,6 +200,16 @@ void LibreOfficeConverter::ConvertToRtf(const QList<RtfJob>& jobs)
         throw ReportableError(QStringLiteral("The LibreOffice profile folder \"%1\" could not be created.")
                                   .arg(QDir::toNativeSeparators(m_settings.profileFolder)));
 
+    // One profile serves one running office: a second Kvarelin (a window, a script) that
+    // converts at the same time waits for this one instead of failing half-way.
+    const QDeadlineTimer deadline(m_settings.timeLimit);
+    QLockFile profileLock(m_settings.profileFolder + QStringLiteral(".lock"));
+    if (!profileLock.tryLock(int(qMin<qint64>(deadline.remainingTime(), INT_MAX))))
+        throw ReportableError(
+            QStringLiteral("The LibreOffice profile \"%1\" stayed in use by another program for %2 seconds.")
+                .arg(QDir::toNativeSeparators(m_settings.profileFolder))
+                .arg(m_settings.timeLimit.count()));
+
     QTemporaryDir work;
     if (!work.isValid())
         throw ReportableError(QStringLiteral("A temporary folder for the RTF conversion could not be created: %1")
@@ -210,7 +222,6 @@ void LibreOfficeConverter::ConvertToRtf(const QList<RtfJob>& jobs)
     const QString timeoutMessage =
         QStringLiteral("LibreOffice did not finish the conversion to RTF within %1 seconds and was stopped.")
             .arg(m_settings.timeLimit.count());
-    const QDeadlineTimer deadline(m_settings.timeLimit);
     QStringList problems;
     const QList<QList<RtfJob>> runs = SplitIntoRuns(jobs);
     for (qsizetype run = 0; run < runs.size(); ++run) {

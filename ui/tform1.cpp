@@ -14,6 +14,8 @@
 #include "templatesearch.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -202,8 +204,22 @@ void TForm1::ListTemplates()
     cbb1->lineEdit()->setCursorPosition(0);  // a long name shows its beginning
 }
 
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A run waits for the browser engine and LibreOffice with the window still painting;
+    // closing then would leave the run without its event loop. The window stays until
+    // the run is over, as it would on a desktop whose window does not answer meanwhile.
+    if (m_running)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
 void TForm1::Image1Click()
 {
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+
     TSignatureInput input;
     input.TemplateName = cbb1->currentText();
     input.FullName = lbledt1->text();

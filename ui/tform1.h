@@ -62,6 +62,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
@@ -74,4 +75,5 @@ private:
     SignatureServices* m_services;
     double m_scale = 1.0;
     bool m_centred = false;
+    bool m_running = false;  // a generation run is under way
 };

@@ -54,6 +54,7 @@ private slots:
     void refusesANameThatLeavesTheFolder_data();
     void refusesANameThatLeavesTheFolder();
     void secondRunOverwrites();
+    void neverOverwritesTheTemplate();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -200,6 +201,31 @@ void TestGenerateSignature::secondRunOverwrites()
     const QString text = QStringDecoder(QStringConverter::Utf16BE).decode(bytes.sliced(2));
     QVERIFY(text.contains(u"Директор"_qs));
     QVERIFY(!text.contains(u"Инженер"_qs));
+}
+
+// Regression test: the name "office template" gives the base name of the template file
+// itself, and the run replaced the template with its filled copy.
+void TestGenerateSignature::neverOverwritesTheTemplate()
+{
+    for (const bool makeFiles : {false, true}) {
+        RecordingHost host;
+        TSignatureInput input = inputFor(u"office template"_qs);
+        input.MakeFiles = makeFiles;
+        QVERIFY_THROWS_EXCEPTION(ReportableError,
+                                 GenerateSignature(input, host, m_unreachable.services));
+        QCOMPARE(readBytes(m_dir->filePath(u"office_template.htm"_qs)), TemplateUtf16Be);
+    }
+    // A template kept in the signature folder is guarded there too.
+    const QString folder = m_dir->filePath(u"appdata/Microsoft/Signatures/"_qs);
+    QVERIFY(writeBytes(folder + u"Ivanov_Ivan.txt"_qs, TemplateUtf16Be));
+    RecordingHost host;
+    TSignatureInput input = inputFor(u"Иванов Иван"_qs);
+    input.TemplateName = folder + u"Ivanov_Ivan.txt"_qs;
+    input.MakeFiles = true;
+    QVERIFY_THROWS_EXCEPTION(ReportableError,
+                             GenerateSignature(input, host, m_unreachable.services));
+    QCOMPARE(readBytes(folder + u"Ivanov_Ivan.txt"_qs), TemplateUtf16Be);
+    QVERIFY(!QFile::exists(m_dir->filePath(u"Ivanov_Ivan.htm"_qs)));
 }
 
 QTEST_GUILESS_MAIN(TestGenerateSignature)

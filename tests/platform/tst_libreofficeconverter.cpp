@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <mutex>
+#include <QThread>
 #include <QTest>
 #include <chrono>
 #include <optional>
@@ -79,6 +82,7 @@ private slots:
     void convertsSignature();
     void convertsSeveralJobsAndReplacesFiles();
     void convertsMoreFilesThanTheLauncherPassesOn();
+    void conversionsAtOnceTakeTurnsOnTheProfile();
     void profileSkipsTheStartupSelfTest();
     void failedJobsAreReported();
     void unavailableProgram_data();
@@ -174,6 +178,37 @@ void TestLibreOfficeConverter::convertsMoreFilesThanTheLauncherPassesOn()
     }
     QCOMPARE(QDir(m_dir.filePath(QStringLiteral("many/out"))).entryList(QDir::Files).size(), 300);
     QVERIFY(RtfText(readBytes(jobs.last().rtfPath)).contains(QStringLiteral("Строка 299")));
+}
+
+// Regression test: two conversions at the same time on one profile (two windows, or a
+// window and a script) made the second LibreOffice fail.
+void TestLibreOfficeConverter::conversionsAtOnceTakeTurnsOnTheProfile()
+{
+    QList<RtfJob> jobs;
+    for (int i = 0; i < 3; ++i) {
+        const QString html = m_dir.filePath(QStringLiteral("together/r%1_tmp.htm").arg(i));
+        WriteFile(html, Signature(QStringLiteral("Сотрудник %1").arg(i), QStringLiteral("Кассир")).toUtf8());
+        jobs.append({html, m_dir.filePath(QStringLiteral("together/r%1.rtf").arg(i))});
+    }
+    std::vector<std::unique_ptr<QThread>> threads;
+    QStringList errors;
+    std::mutex errorsMutex;
+    for (const RtfJob& job : jobs) {
+        threads.emplace_back(QThread::create([&, job] {
+            try {
+                RealConverter().ConvertToRtf({job});
+            } catch (const ReportableError& error) {
+                const std::lock_guard lock(errorsMutex);
+                errors.append(error.text());
+            }
+        }));
+        threads.back()->start();
+    }
+    for (const auto& thread : threads)
+        thread->wait();
+    QCOMPARE(errors.join(u'\n'), QString());
+    for (const RtfJob& job : jobs)
+        QVERIFY2(readBytes(job.rtfPath).startsWith("{\\rtf1"), qPrintable(job.rtfPath));
 }
 
 void TestLibreOfficeConverter::profileSkipsTheStartupSelfTest()

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace {
@@ -69,6 +70,7 @@ private slots:
     void missingTemplateIsReported();
     void onlyAFullClickRunsOnce();
     void incompletePhoneStillReachesTheRun();
+    void closingDuringARunWaitsForIt();
 
 private:
     std::unique_ptr<TForm1> makeForm();
@@ -336,6 +338,29 @@ void TestForm1::incompletePhoneStillReachesTheRun()
              QByteArray("\xEF\xBB\xBF[+7 912") + QByteArray(10, ' ') + "] [%phone_int%]\r\n");
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(QApplication::focusWidget(), form->medt1);
+}
+
+// Regression test: a close request during the wait for LibreOffice ended the event loop
+// under the run, which then spun until its time limit and lost the RTF.
+void TestForm1::closingDuringARunWaitsForIt()
+{
+    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
+    QVERIFY(QDir(m_dir->path()).mkpath(u"appdata/Microsoft/Signatures"_qs));
+    ScopedEnv appData("APPDATA", m_dir->filePath(u"appdata"_qs).toUtf8());
+    ScopedEnv cache("XDG_CACHE_HOME", m_dir->filePath(u"cache"_qs).toUtf8());
+    const auto form = makeForm();
+    form->lbledt1->setText(u"Иванов Иван"_qs);
+    form->CheckBox1->setChecked(true);
+
+    QTimer::singleShot(50, form.get(), [&form] { form->close(); });
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+
+    QCOMPARE(m_errors, QStringList());
+    QVERIFY(form->isVisible());
+    const QString folder = m_dir->filePath(u"appdata/Microsoft/Signatures/"_qs);
+    QCOMPARE(folderEntries(folder),
+             (QStringList{u"Ivanov_Ivan.htm"_qs, u"Ivanov_Ivan.rtf"_qs, u"Ivanov_Ivan.txt"_qs}));
+    QVERIFY(form->close());  // once the run is over the window closes as usual
 }
 
 int main(int argc, char* argv[])
