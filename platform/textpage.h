@@ -33,7 +33,8 @@ private:
     // False when the deadline passed first.
     bool LoadBlankPage(QDeadlineTimer deadline);
 
-    // Declared in the order they must be built; the page goes first on the way out.
+    // Declared in the order they must be built, so the page is destroyed before the
+    // profile and the interceptor it uses.
     OfflineRequestInterceptor m_interceptor;
     QWebEngineProfile m_profile;
     QWebEnginePage m_page;

@@ -213,10 +213,16 @@ void TestLibreOfficeConverter::conversionsAtOnceTakeTurnsOnTheProfile()
 
 void TestLibreOfficeConverter::profileSkipsTheStartupSelfTest()
 {
-    // Every run above used this profile; the recorded version must have survived them.
+    // A new profile records a last-used version, and LibreOffice's own first start keeps it.
+    QTemporaryDir profile;
+    const QString html = m_dir.filePath(QStringLiteral("selftest/a_tmp.htm"));
+    WriteFile(html, Signature(QStringLiteral("Иванов"), QStringLiteral("Юрист")).toUtf8());
+    LibreOfficeConverter(Settings(QString(), profile.filePath(QStringLiteral("p"))))
+        .ConvertToRtf({{html, m_dir.filePath(QStringLiteral("selftest/a.rtf"))}});
     const QByteArray settings =
-        readBytes(m_profile.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
-    QVERIFY2(settings.contains("ooSetupLastVersion"), settings.left(200).constData());
+        readBytes(profile.filePath(QStringLiteral("p/user/registrymodifications.xcu")));
+    QVERIFY2(settings.contains("\"ooSetupLastVersion\""), settings.left(200).constData());
+    QVERIFY(settings.size() > 1000);  // LibreOffice wrote its own settings beside ours
 }
 
 // One call, three outcomes: a missing input, an output that cannot be put at its path,
