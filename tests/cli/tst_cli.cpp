@@ -22,8 +22,19 @@ struct CliRun
     QString err;
 };
 
+// The system's environment with the program's caches, its LibreOffice profiles among
+// them, in a folder of this test program's own: away from the user's home and from a
+// running Kvarelin, and one for the whole run, so that the profiles stay warm.
+QProcessEnvironment cliEnvironment()
+{
+    static const QTemporaryDir cache;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    return environment;
+}
+
 CliRun runCli(const QStringList& arguments, const QString& workingDirectory,
-              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+              const QProcessEnvironment& environment = cliEnvironment())
 {
     QProcess process;
     process.setProgram(QStringLiteral(KVARELIN_CLI));
@@ -86,6 +97,7 @@ private slots:
     void refusesABadCommandLine_data();
     void refusesABadCommandLine();
     void generateWritesTheSignatureSet();
+    void generateFailsAfterANotice();
     void batchSkipsBadRows();
     void batchReadsExcelsSemicolonsAndMark();
     void batchWithoutLibreOfficeKeepsTheCopies();
@@ -99,6 +111,7 @@ private:
 
 void TestCli::init()
 {
+    QVERIFY(!cliEnvironment().value(u"XDG_CACHE_HOME"_qs).isEmpty());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(u"cli"_qs));
@@ -200,6 +213,12 @@ void TestCli::refusesABadCommandLine_data()
     QTest::newRow("two-digit extension")
         << generate + QStringList{u"--internal"_qs, u"12"_qs}
         << u"error: --internal: \"12\" is not an extension"_qs;
+    QTest::newRow("line break in the name")
+        << generate + QStringList{u"--name"_qs, u"Иванов\nИван"_qs}
+        << u"error: --name: a line break cannot go into a file name"_qs;
+    QTest::newRow("control character in the position")
+        << generate + QStringList{u"--position"_qs, u"Инженер\x1b[31m"_qs}
+        << u"error: --position: the control character U+001B cannot go into a signature"_qs;
     QTest::newRow("unknown option")
         << generate + QStringList{u"--nmae"_qs, u"Иванов"_qs} << u"error: Unknown option 'nmae'."_qs;
     QTest::newRow("value missing")
@@ -237,7 +256,7 @@ void TestCli::generateWritesTheSignatureSet()
     const QString dir = path(u"cli"_qs);
     QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, utf8Template()));
     QVERIFY(QDir(dir).mkdir(u"signatures"_qs));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = cliEnvironment();
     environment.insert(u"APPDATA"_qs, path(u"window"_qs));  // must stay untouched
 
     const CliRun run = runCli({u"generate"_qs, u"--template"_qs, u"office_template.htm"_qs,
@@ -257,34 +276,70 @@ void TestCli::generateWritesTheSignatureSet()
     QCOMPARE(folderEntries(path(u"window"_qs)), QStringList());
 }
 
+void TestCli::generateFailsAfterANotice()
+{
+    // Without LibreOffice the window shows "Не могу запустить MS Word" and leaves the
+    // temporary copy; the command line goes on as the window does, but fails.
+    const QString dir = path(u"cli"_qs);
+    QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, utf8Template()));
+    QVERIFY(QDir(dir).mkdir(u"signatures"_qs));
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(u"PATH"_qs, path(u"window"_qs));  // an empty folder: no soffice there
+
+    const CliRun run = runCli({u"generate"_qs, u"--template"_qs, u"office_template.htm"_qs,
+                               u"--name"_qs, u"Иванов Иван"_qs, u"--files"_qs, u"--no-open"_qs,
+                               u"--signature-folder"_qs, dir + u"/signatures"_qs},
+                              dir, environment);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"warning: Не могу запустить MS Word"_qs), qPrintable(run.err));
+    const QString set = dir + u"/signatures/Ivanov_Ivan"_qs;
+    QCOMPARE(lines(run.out), (QStringList{dir + u"/Ivanov_Ivan.htm"_qs, set + u".htm"_qs,
+                                          set + u".txt"_qs, set + u"_tmp.htm"_qs}));
+}
+
 void TestCli::batchSkipsBadRows()
 {
     const QString dir = path(u"cli"_qs);
-    QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, utf16LeTemplate()));
+    // The template sits in the output folder, where row 8's name would write over it.
+    QVERIFY(QDir(dir).mkdir(u"out"_qs));
+    const QString templatePath = dir + u"/out/c2_template.htm"_qs;
+    QVERIFY(writeBytes(templatePath, utf16LeTemplate()));
     // Rows 2 and 3 hold a separator, quotes and a line break in quoted cells; row 4 has a
-    // number the window would not take; row 5 gives the file name of row 2 again.
+    // number the window would not take; row 5 gives the file name of row 2 again, row 9
+    // that of row 6, with a "%1" for the message; row 7 holds a NUL, which would end the
+    // text.
     QVERIFY(writeBytes(dir + u"/staff.csv"_qs,
-                       u"full_name,Position,email,internal,mobile,extra_mobile\n"
-                       u"Иванов Иван,\"Инженер, \"\"главный\"\"\",i@x.ru,012,8 912 345-67-89,\n"
-                       u"Петров Пётр,\"Начальник\nотдела\",p@x.ru,,+7 (912) 000 11 22,89001112233\n"
-                       u"Сидоров Сидор,Техник,s@x.ru,000,12345,\n"
-                       u"Иванов Иван,Дубль,d@x.ru,000,,\n"
-                       u"Смирнова Анна,Бухгалтер,a@x.ru,345,,\n"_qs.toUtf8()));
+                       (u"full_name,Position,email,internal,mobile,extra_mobile\n"
+                        u"Иванов Иван,\"Инженер, \"\"главный\"\"\",i@x.ru,012,8 912 345-67-89,\n"
+                        u"Петров Пётр,\"Начальник\nотдела\",p@x.ru,,+7 (912) 000 11 22,89001112233\n"
+                        u"Сидоров Сидор,Техник,s@x.ru,000,12345,\n"
+                        u"Иванов Иван,Дубль,d@x.ru,000,,\n"
+                        u"Смирнова Анна %1,Бухгалтер,a@x.ru,345,,\n"
+                        u"Кузнецов Олег,Инж"_qs + QChar(0) + u"енер,k@x.ru,,,\n"
+                        u"c2 template,Шаблон,t@x.ru,,,\n"
+                        u"смирнова анна %1,Дубль,d@x.ru,,,\n"_qs).toUtf8()));
 
     const CliRun run = runCli({u"batch"_qs, u"staff.csv"_qs, u"--template"_qs,
-                               u"office_template.htm"_qs, u"--out"_qs, u"out"_qs},
+                               u"out/c2_template.htm"_qs, u"--out"_qs, u"out"_qs},
                               dir);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(lines(run.out), QStringList{u"3 written, 2 failed"_qs});
-    QVERIFY2(run.err.contains(u"error: row 4: column \"mobile\": \"12345\" is not a mobile number"_qs),
-             qPrintable(run.err));
-    QVERIFY2(run.err.contains(u"error: row 5: the files for \"Ivanov_Ivan\" (from \"Иванов Иван\") "
-                              u"would clash with those of row 2"_qs),
-             qPrintable(run.err));
-    QCOMPARE(run.err.count(u"error:"_qs), 2);
+    QCOMPARE(lines(run.out), QStringList{u"3 written, 5 failed"_qs});
+    const QStringList errors = lines(run.err).filter(u"error:"_qs);
+    QCOMPARE(errors,
+             (QStringList{u"error: row 4: column \"mobile\": \"12345\" is not a mobile number; "
+                          u"give 10 digits, or 11 starting with 7 or 8, e.g. \"8 912 345-67-89\""_qs,
+                          u"error: row 7: column \"Position\": the control character U+0000 cannot "
+                          u"go into a signature"_qs,
+                          u"error: row 5: the files for \"Ivanov_Ivan\" (from \"Иванов Иван\") "
+                          u"would clash with those of row 2 (letter case aside)"_qs,
+                          u"error: row 8: Файл подписи \""_qs + templatePath
+                              + u"\" совпадает с шаблоном: шаблон не перезаписан"_qs,
+                          u"error: row 9: the files for \"smirnova_anna_%1\" (from \"смирнова анна "
+                          u"%1\") would clash with those of row 6 (letter case aside)"_qs}));
+    QCOMPARE(readBytes(templatePath), utf16LeTemplate());
 
-    QStringList expected;
-    for (const QString& base : {u"Ivanov_Ivan"_qs, u"Petrov_Pyotr"_qs, u"Smirnova_Anna"_qs})
+    QStringList expected{u"c2_template.htm"_qs};
+    for (const QString& base : {u"Ivanov_Ivan"_qs, u"Petrov_Pyotr"_qs, u"Smirnova_Anna_%1"_qs})
         expected << base + u".htm"_qs << base + u".rtf"_qs << base + u".txt"_qs;
     expected.sort();
     QCOMPARE(folderEntries(dir + u"/out"_qs), expected);
@@ -346,7 +401,7 @@ void TestCli::batchWithoutLibreOfficeKeepsTheCopies()
     const QString dir = path(u"cli"_qs);
     QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, utf8Template()));
     QVERIFY(writeBytes(dir + u"/staff.csv"_qs, "full_name\nIvanov\nPetrov\n"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = cliEnvironment();
     environment.insert(u"PATH"_qs, path(u"window"_qs));  // an empty folder: no soffice there
 
     const CliRun run = runCli({u"batch"_qs, u"staff.csv"_qs, u"--template"_qs,

@@ -24,6 +24,8 @@ private slots:
     void refusesCsvItCannotRead_data();
     void refusesCsvItCannotRead();
     void readsStaffColumns();
+    void checksStaffRows_data();
+    void checksStaffRows();
     void staffListNeedsANameColumn_data();
     void staffListNeedsANameColumn();
 };
@@ -193,6 +195,53 @@ void TestCliInput::readsStaffColumns()
     QCOMPARE(second.Mobile, u"+7"_qs + QString(14, u' '));
     QCOMPARE(second.ExtraMobile, second.Mobile);
     QCOMPARE(second.ExtraMobileOn, false);
+}
+
+void TestCliInput::checksStaffRows_data()
+{
+    QTest::addColumn<QByteArray>("row");  // under the header ФИО,Должность,E-mail,Мобильный
+    QTest::addColumn<QString>("message");  // empty: taken
+
+    QTest::newRow("tab and line break in the position")
+        << QByteArray("Иванов Иван,\"Инженер\tсвязи\r\nотдел\",i@x.ru,") << QString();
+    QTest::newRow("NUL in the position")
+        << QByteArray("Иванов Иван,Инж") + '\0' + "енер,i@x.ru,"
+        << u"column \"Должность\": the control character U+0000 cannot go into a signature"_qs;
+    QTest::newRow("escape in the e-mail")
+        << QByteArray("Иванов Иван,,i\x1b@x.ru,")
+        << u"column \"E-mail\": the control character U+001B cannot go into a signature"_qs;
+    QTest::newRow("control character in the name")
+        << QByteArray("Иванов\x01Иван,,,")
+        << u"column \"ФИО\": the control character U+0001 cannot go into a signature"_qs;
+    QTest::newRow("line break in the name")
+        << QByteArray("\"Иванов\nИван\",,,")
+        << u"column \"ФИО\": a line break cannot go into a file name"_qs;
+    QTest::newRow("carriage return in the name")
+        << QByteArray("\"Иванов\rИван\",,,")
+        << u"column \"ФИО\": a line break cannot go into a file name"_qs;
+    QTest::newRow("empty name") << QByteArray(" ,Инженер,,") << u"column \"ФИО\" is empty"_qs;
+    QTest::newRow("bad mobile")
+        << QByteArray("Иванов Иван,,,12345")
+        << u"column \"Мобильный\": \"12345\" is not a mobile number; give 10 digits, or 11 "
+           u"starting with 7 or 8, e.g. \"8 912 345-67-89\""_qs;
+}
+
+void TestCliInput::checksStaffRows()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QString, message);
+
+    const StaffList staff = ReadStaffList(
+        ParseCsv(QByteArray("ФИО,Должность,E-mail,Мобильный\n") + row + '\n', u"staff.csv"_qs),
+        u"staff.csv"_qs);
+    QCOMPARE(staff.rows.size(), 1);
+    try {
+        const TSignatureInput input = InputForStaffRow(staff.rows[0], staff, u"t.htm"_qs);
+        QVERIFY2(message.isEmpty(), "the row was taken");
+        QCOMPARE(input.Position, staff.rows[0].position);
+    } catch (const UsageError& error) {
+        QCOMPARE(error.text(), message);
+    }
 }
 
 void TestCliInput::staffListNeedsANameColumn_data()

@@ -83,13 +83,16 @@ int RunBatch(const QStringList& arguments)
         "\n"
         "Rows are numbered by CSV record: the header is row 1, the first person row 2; a\n"
         "line break inside a quoted cell does not start a new row, and empty lines are not\n"
-        "counted. A bad row (empty name, a number the window would not take, a file name\n"
-        "that is unsafe or already used by an earlier row, letter case ignored) is reported\n"
-        "as \"error: row N: ...\" and skipped; the other rows go on. Problems found in the\n"
-        "written files are reported as warnings. At the end \"N written, M failed\" is\n"
-        "printed; on a terminal a progress bar shows on standard error meanwhile.\n"
-        "LibreOffice makes the RTF files, two offices side by side on a machine with two\n"
-        "or more cores, with profiles of their own under ~/.cache/kvarelin/.\n"
+        "counted. A bad row (empty name, a number the window would not take, a control\n"
+        "character other than a tab in a cell, a line break in the name, a file name that\n"
+        "is unsafe, is the template's or is already used by an earlier row, letter case\n"
+        "ignored) is reported as \"error: row N: ...\" and skipped; the other rows go on.\n"
+        "Problems found in the written files are reported as warnings. At the end\n"
+        "\"N written, M failed\" is printed; on a terminal a progress bar shows on standard\n"
+        "error meanwhile.\n"
+        "LibreOffice makes the RTF files in runs of at most 200 files; for 100 files or\n"
+        "more on a machine with two or more cores, two offices side by side. They use\n"
+        "profiles of their own under ~/.cache/kvarelin/ ($XDG_CACHE_HOME/kvarelin/).\n"
         "Exit status: 0 every row written, 1 a row failed or the batch could not run,\n"
         "2 the command line is wrong or the staff list cannot be read (no ФИО column,\n"
         "not UTF-8, misplaced quotes)."));
@@ -147,6 +150,7 @@ int RunBatch(const QStringList& arguments)
     progress.Finish();
     failed += result.failed;
     WarnAboutSignatureFiles(result.signatureFiles);
-    PrintLine(QStringLiteral("%1 written, %2 failed").arg(result.written).arg(failed));
+    PrintLine(QStringLiteral("%1 written, %2 failed")
+                  .arg(QString::number(result.written), QString::number(failed)));
     return failed > 0 ? 1 : 0;
 }

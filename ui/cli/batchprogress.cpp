@@ -21,7 +21,7 @@ void BatchProgress::RowSkipped(int row, const QString& text)
 
 void BatchProgress::RowFailed(int row, const QString& text)
 {
-    PrintError(QStringLiteral("row %1: %2").arg(row).arg(text));
+    PrintError(QStringLiteral("row %1: %2").arg(QString::number(row), text));
 }
 
 void BatchProgress::BatchProblem(const QString& text)
@@ -57,7 +57,6 @@ QString BatchProgress::Bar(int done, int total) const
     total += m_skipped;
     const int filled = total > 0 ? int(qint64(done) * BarWidth / total) : BarWidth;
     return QStringLiteral("[%1%2] %3/%4")
-        .arg(QString(filled, u'#'), QString(BarWidth - filled, u'.'))
-        .arg(done)
-        .arg(total);
+        .arg(QString(filled, u'#'), QString(BarWidth - filled, u'.'), QString::number(done),
+             QString::number(total));
 }

@@ -4,6 +4,7 @@
 
 void ConsoleHost::ShowNotice(const QString& text)
 {
+    m_noticeShown = true;
     PrintWarning(text);
 }
 

@@ -100,8 +100,7 @@ QList<CsvRecord> ParseCsv(const QByteArray& bytes, const QString& fileName)
         throw UsageError(QStringLiteral("%1, row %2: a quote (\") stands inside a cell that does "
                                         "not start with one, or text follows a closing quote; put "
                                         "such a cell in quotes and double the quotes inside it")
-                             .arg(fileName)
-                             .arg(collector.records.size() + 1));
+                             .arg(fileName, QString::number(collector.records.size() + 1)));
     }
     if (csv_fini(parser.get(), onField, onRecordEnd, &collector) != 0)
         throw UsageError(

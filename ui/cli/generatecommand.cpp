@@ -35,8 +35,12 @@ int RunGenerate(const QStringList& arguments)
         "that folder. <Base> is the full name in Latin letters (DefaultSign when empty).\n"
         "An option left out takes the window's initial value.\n"
         "Prints the files written, one path a line. Notices and problems found in the\n"
-        "written files go to standard error as \"warning: ...\".\n"
-        "Exit status: 0 done, 1 the run failed, 2 the command line is wrong."));
+        "written files go to standard error as \"warning: ...\". A notice is the window's\n"
+        "message box (\"Не могу запустить MS Word\", a file that could not be written): the\n"
+        "run goes on as the window's does, but ends with exit status 1.\n"
+        "Values may not hold control characters (a tab aside); --name no line break either.\n"
+        "Exit status: 0 done, 1 the run failed or showed a notice, 2 the command line is\n"
+        "wrong."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption templateName(
@@ -88,6 +92,12 @@ int RunGenerate(const QStringList& arguments)
                                         "too many (values go after options, e.g. --name \"...\")")
                              .arg(parser.positionalArguments().first()));
 
+    // The texts that go into the signature; the name becomes a file name as well.
+    CheckTypedText(parser.value(name), QStringLiteral("--name"), LineBreaks::Refused);
+    for (const QCommandLineOption* option : {&position, &email, &internal, &mobile, &extraMobile})
+        CheckTypedText(parser.value(*option), u"--"_qs + option->names().constFirst(),
+                       LineBreaks::Allowed);
+
     TSignatureInput input;
     input.TemplateName = parser.isSet(templateName) ? parser.value(templateName) : InitialTemplate;
     input.FullName = parser.value(name);
@@ -126,5 +136,6 @@ int RunGenerate(const QStringList& arguments)
     for (const QString& path : written)
         PrintLine(QDir::toNativeSeparators(path));
     WarnAboutSignatureFiles(written);
-    return 0;
+    // The window's run goes on after a notice; the files listed are what it left.
+    return host.NoticeShown() ? 1 : 0;
 }

@@ -22,3 +22,18 @@ QString ExtensionField(const QString& typed, const QString& source)
                                     "e.g. \"012\", or \"000\" for none")
                          .arg(source, typed));
 }
+
+void CheckTypedText(const QString& typed, const QString& source, LineBreaks lineBreaks)
+{
+    for (const QChar c : typed) {
+        if (c == u'\r' || c == u'\n') {
+            if (lineBreaks == LineBreaks::Refused)
+                throw UsageError(QStringLiteral("%1: a line break cannot go into a file name")
+                                     .arg(source));
+        } else if (c.unicode() < 0x20 && c != u'\t') {
+            throw UsageError(QStringLiteral("%1: the control character U+%2 cannot go into a "
+                                            "signature")
+                                 .arg(source, QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
+        }
+    }
+}

@@ -11,3 +11,13 @@ QString MobileField(const QString& typed, const QString& source);
 
 /** The extension field: exactly three digits (see NormalizeExtension). */
 QString ExtensionField(const QString& typed, const QString& source);
+
+/** Whether a typed value may hold line breaks: a text may, a name that becomes a file name not. */
+enum class LineBreaks { Allowed, Refused };
+
+/**
+ * Refuses typed text holding a C0 control character other than TAB, CR and LF (NUL would
+ * end the signature's text there), and CR and LF too when lineBreaks says so. Throws
+ * UsageError naming the source and the character.
+ */
+void CheckTypedText(const QString& typed, const QString& source, LineBreaks lineBreaks);

@@ -6,7 +6,7 @@
 #include "reportableerror.h"
 #include "usageerror.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -60,12 +60,12 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kvarelin-cli"));
-    QApplication::setApplicationVersion(QStringLiteral(KVARELIN_VERSION));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("kvarelin-cli"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KVARELIN_VERSION));
 
     try {
-        return runCommand(QApplication::arguments());
+        return runCommand(QGuiApplication::arguments());
     } catch (const UsageError& error) {
         PrintError(error.text());
         return 2;
@@ -73,7 +73,8 @@ int main(int argc, char* argv[])
         PrintError(error.text());
         return 1;
     } catch (const std::exception& error) {
-        PrintError(QString::fromLocal8Bit(error.what()));
+        // The program's own exceptions carry UTF-8 texts.
+        PrintError(QString::fromUtf8(error.what()));
         return 1;
     }
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <exception>
@@ -62,7 +63,8 @@ QStringList claimedNames(const SignatureFilePaths& paths)
 
 SignatureBatch::SignatureBatch(const QString& templateName, const QString& folder,
                                PlainTextConverter& plainText, RtfConverter& rtf)
-    : m_plainText(plainText)
+    : m_templateName(QFileInfo(templateName).absoluteFilePath())
+    , m_plainText(plainText)
     , m_rtf(rtf)
 {
     m_template.Load(templateName);
@@ -91,14 +93,17 @@ BatchResult SignatureBatch::Run(const QList<BatchItem>& items, BatchObserver& ob
             const QString baseName = BaseNameFor(input.FullName);
             CheckBaseName(baseName);
             PendingSet set{item.row, SignatureFilePaths(m_folder, baseName), m_template};
+            // A name such as "sales template" would otherwise write over the template.
+            CheckNotTemplate(m_templateName, {set.paths.html, set.paths.temporaryHtml,
+                                              set.paths.text, set.paths.rtf});
             const QStringList names = claimedNames(set.paths);
             for (const QString& name : names) {
                 if (claimedBy.contains(name))
                     throw ReportableError(
                         QStringLiteral("the files for \"%1\" (from \"%2\") would clash with "
                                        "those of row %3 (letter case aside)")
-                            .arg(baseName, input.FullName)
-                            .arg(claimedBy.value(name)));
+                            .arg(baseName, input.FullName,
+                                 QString::number(claimedBy.value(name))));
             }
             for (const QString& name : names)
                 claimedBy.insert(name, item.row);
@@ -115,7 +120,7 @@ BatchResult SignatureBatch::Run(const QList<BatchItem>& items, BatchObserver& ob
     }
 
     // Every RTF in one call, made in a thread of its own while this one makes the plain
-    // text: the word processor and the browser engine then use a core each.
+    // text: the word processor (one office or two) and the browser engine work side by side.
     QList<RtfJob> jobs;
     QList<std::optional<FileIdentity>> before;
     for (const PendingSet& set : pending) {
@@ -131,6 +136,8 @@ BatchResult SignatureBatch::Run(const QList<BatchItem>& items, BatchObserver& ob
         }
     }));
     rtfThread->start();
+    // The thread uses the locals above: whatever leaves this function waits for it first.
+    const auto waitForRtf = qScopeGuard([&rtfThread] { rtfThread->wait(); });
 
     // The plain text, each through the one shared converter.
     for (PendingSet& set : pending) {
@@ -159,7 +166,7 @@ BatchResult SignatureBatch::Run(const QList<BatchItem>& items, BatchObserver& ob
     } catch (const WordProcessorUnavailable& error) {
         observer.BatchProblem(QStringLiteral("Не могу запустить MS Word (%1). The temporary copies "
                                              "(*_tmp.htm) are left in \"%2\".")
-                                  .arg(QString::fromLocal8Bit(error.what()),
+                                  .arg(QString::fromUtf8(error.what()),
                                        QDir::toNativeSeparators(m_folder)));
         for (const PendingSet& set : pending)
             result.failed += set.failed ? 0 : 1;

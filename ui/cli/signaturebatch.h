@@ -27,7 +27,11 @@ public:
     virtual void BatchProblem(const QString& text) = 0;
     /** Rows whose HTML and plain text are done, of all the batch takes on. */
     virtual void Progress(int done, int total) = 0;
-    /** The word processor now converts the files, in one run. */
+    /**
+     * The RTF converter has all the files and now converts them: one call, which the
+     * batch command's converter splits into LibreOffice runs of at most 200 files shared
+     * among up to two offices.
+     */
     virtual void ConvertingToRtf(int files) = 0;
 };
 
@@ -44,8 +48,9 @@ struct BatchResult
  * Writes a signature set per item into one folder, each as a click with «Сгенерировать
  * файлы подписи» would (Folder/Base.htm, .txt, .rtf, through Base_tmp.htm) but with the
  * costly steps shared: the template is read once, one converter serves every plain text,
- * and one word processor run makes all the RTF files. No preview copy is written and no
- * folder is opened.
+ * and a single call to the RTF converter, while the plain text is made, takes every RTF
+ * file (the batch command's converter cuts it into runs of at most 200 files for up to
+ * two offices side by side). No preview copy is written and no folder is opened.
  */
 class SignatureBatch
 {
@@ -58,14 +63,15 @@ public:
                    PlainTextConverter& plainText, RtfConverter& rtf);
 
     /**
-     * Writes every item's set. A row fails, and is reported, when its base name is unsafe
-     * or already taken by an earlier row's files (letter case ignored, the temporary file
-     * included), or when a file of its set cannot be made. When the word processor cannot
+     * Writes every item's set. A row fails, and is reported, when its base name is unsafe,
+     * names the template itself or is already taken by an earlier row's files (letter
+     * case ignored, the temporary file included), or when a file of its set cannot be made. When the word processor cannot
      * be started every row fails and the temporary copies are left in the folder.
      */
     BatchResult Run(const QList<BatchItem>& items, BatchObserver& observer);
 
 private:
+    QString m_templateName;  // absolute
     TextBuffer m_template;
     QString m_folder;  // absolute, ending in "/"
     PlainTextConverter& m_plainText;

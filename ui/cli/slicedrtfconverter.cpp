@@ -2,6 +2,7 @@
 
 #include "reportableerror.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
@@ -10,17 +11,20 @@
 
 namespace {
 
-// A second office pays for its start; below this many files one office is as quick.
+// An office pays for its start: the jobs are spread over every converter only when each
+// then gets at least this many files. A shorter list is cut at MaxJobsPerRun only, which
+// with the batch's one or two offices leaves it a single run.
 constexpr qsizetype MinJobsPerRun = 50;
 
 QList<QList<RtfJob>> slicesOf(const QList<RtfJob>& jobs, qsizetype converters)
 {
     qsizetype count = (jobs.size() + SlicedRtfConverter::MaxJobsPerRun - 1)
                       / SlicedRtfConverter::MaxJobsPerRun;
-    // Equal shares for the converters, so that none is left with a lone last run.
-    if (jobs.size() >= 2 * MinJobsPerRun)
+    if (jobs.size() >= converters * MinJobsPerRun) {
+        // Equal shares for the converters, so that none is left with a lone last run.
         count = std::max(count, converters);
-    count = (count + converters - 1) / converters * converters;
+        count = (count + converters - 1) / converters * converters;
+    }
     count = std::clamp<qsizetype>(count, 1, std::max<qsizetype>(1, jobs.size()));
 
     QList<QList<RtfJob>> slices;
@@ -65,7 +69,7 @@ void SlicedRtfConverter::ConvertToRtf(const QList<RtfJob>& jobs)
                 problems.append(error.text());
             } catch (const std::exception& error) {
                 const std::lock_guard<std::mutex> lock(mutex);
-                problems.append(QString::fromLocal8Bit(error.what()));
+                problems.append(QString::fromUtf8(error.what()));
             }
         }
     };
@@ -73,13 +77,18 @@ void SlicedRtfConverter::ConvertToRtf(const QList<RtfJob>& jobs)
     // The first converter works in this thread, the others each in a thread of their own.
     const qsizetype helpers = std::min(qsizetype(m_converters.size()), slices.size()) - 1;
     std::vector<std::unique_ptr<QThread>> threads;
-    for (qsizetype i = 1; i <= helpers; ++i) {
-        threads.emplace_back(QThread::create(work, std::ref(*m_converters[size_t(i)])));
-        threads.back()->start();
+    {
+        // The threads use the locals above: however this block is left, it waits for them.
+        const auto waitForThreads = qScopeGuard([&threads] {
+            for (const std::unique_ptr<QThread>& thread : threads)
+                thread->wait();
+        });
+        for (qsizetype i = 1; i <= helpers; ++i) {
+            threads.emplace_back(QThread::create(work, std::ref(*m_converters[size_t(i)])));
+            threads.back()->start();
+        }
+        work(*m_converters.front());
     }
-    work(*m_converters.front());
-    for (const std::unique_ptr<QThread>& thread : threads)
-        thread->wait();
 
     if (unavailableError)
         std::rethrow_exception(unavailableError);

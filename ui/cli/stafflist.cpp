@@ -33,7 +33,9 @@ std::optional<StaffColumn> columnNamed(const QString& title)
     return std::nullopt;
 }
 
-QString& cellOf(StaffRow& row, StaffColumn column)
+// The row's cell for the column; Row is StaffRow or const StaffRow.
+template <typename Row>
+auto& cellOf(Row& row, StaffColumn column)
 {
     switch (column) {
     case StaffColumn::FullName: return row.fullName;
@@ -100,6 +102,12 @@ StaffList ReadStaffList(const QList<CsvRecord>& records, const QString& fileName
 TSignatureInput InputForStaffRow(const StaffRow& row, const StaffList& list,
                                  const QString& templateName)
 {
+    // The name becomes a file name; the other texts may keep a quoted cell's line breaks.
+    CheckTypedText(row.fullName, columnSource(list, StaffColumn::FullName), LineBreaks::Refused);
+    for (const StaffColumn column : {StaffColumn::Position, StaffColumn::Email, StaffColumn::Internal,
+                                     StaffColumn::Mobile, StaffColumn::ExtraMobile})
+        CheckTypedText(cellOf(row, column), columnSource(list, column), LineBreaks::Allowed);
+
     if (row.fullName.trimmed().isEmpty())
         throw UsageError(QStringLiteral("%1 is empty").arg(columnSource(list, StaffColumn::FullName)));
 

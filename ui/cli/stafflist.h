@@ -47,7 +47,8 @@ StaffList ReadStaffList(const QList<CsvRecord>& records, const QString& fileName
 /**
  * What the window would read for the row: an empty cell takes the window's initial value
  * (extension "000", a blank mobile, the extra number off). Throws UsageError, naming the
- * column, for an empty name or a number the masks would not take.
+ * column, for an empty name, a number the masks would not take, a control character other
+ * than a tab in a cell (see CheckTypedText), or a line break in the name.
  */
 TSignatureInput InputForStaffRow(const StaffRow& row, const StaffList& list,
                                  const QString& templateName);
