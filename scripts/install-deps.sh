@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake
-    qt6-base-dev qt6-webengine-dev libgl-dev libxkbcommon-dev
+    qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev libxkbcommon-dev
     libcsv-dev
     libreoffice-writer-nogui
     fonts-liberation2 fonts-dejavu-core
