@@ -1,25 +1,15 @@
 #include "signaturecheck.h"
 
 #include "reportableerror.h"
+#include "textbuffer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
-
-constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
-constexpr char Utf16LEMark[] = "\xFF\xFE";
-constexpr char Utf16BEMark[] = "\xFE\xFF";
-
-QString decodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
-{
-    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes.first(bytes.size() & ~qsizetype(1)));
-}
 
 // Labels whose spelling no pattern below covers; keys are lower case with "_" as "-".
 const QHash<QString, QString>& charsetAliases()
@@ -120,12 +110,16 @@ QString CanonicalCharsetName(QStringView label)
 
 QString WrittenCharset(QByteArrayView bytes, const CodePage& ansiCodePage)
 {
-    if (bytes.startsWith(Utf8Mark))
+    switch (DecodeText(bytes, ansiCodePage).encoding) {
+    case TextEncoding::Utf8:
         return u"utf-8"_qs;
-    if (bytes.startsWith(Utf16LEMark))
+    case TextEncoding::Utf16LE:
         return u"utf-16le"_qs;
-    if (bytes.startsWith(Utf16BEMark))
+    case TextEncoding::Utf16BE:
         return u"utf-16be"_qs;
+    case TextEncoding::Ansi:
+        break;
+    }
     return CanonicalCharsetName(QString::fromLatin1(ansiCodePage.name()));
 }
 
@@ -143,13 +137,7 @@ bool CharsetAgrees(QStringView declaredLabel, QStringView writtenCharset)
 
 QString DecodeWrittenText(QByteArrayView bytes, const CodePage& ansiCodePage)
 {
-    if (bytes.startsWith(Utf8Mark))
-        return QString::fromUtf8(bytes.sliced(3));
-    if (bytes.startsWith(Utf16LEMark))
-        return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
-    if (bytes.startsWith(Utf16BEMark))
-        return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
-    return ansiCodePage.decode(bytes);
+    return DecodeText(bytes, ansiCodePage).text;
 }
 
 QStringList CheckSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePage& ansiCodePage)

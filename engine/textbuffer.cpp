@@ -35,6 +35,31 @@ QByteArray encodeUtf16(const QString& text, QStringConverter::Encoding encoding)
 
 } // namespace
 
+DecodedText DecodeText(QByteArrayView bytes, const CodePage& ansiCodePage)
+{
+    DecodedText decoded;
+    if (bytes.startsWith(Utf8Mark)) {
+        decoded.encoding = TextEncoding::Utf8;
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless
+                                   | QStringConverter::Flag::ConvertInitialBom);
+        decoded.text = decoder.decode(bytes.sliced(3));
+        decoded.valid = !decoder.hasError();
+        if (!decoded.valid)
+            decoded.text.clear();
+    } else if (bytes.startsWith(Utf16LEMark)) {
+        decoded.encoding = TextEncoding::Utf16LE;
+        decoded.text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
+    } else if (bytes.startsWith(Utf16BEMark)) {
+        decoded.encoding = TextEncoding::Utf16BE;
+        decoded.text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
+    } else {
+        decoded.encoding = TextEncoding::Ansi;
+        decoded.text = ansiCodePage.decode(bytes);
+    }
+    return decoded;
+}
+
 TextBuffer::TextBuffer()
     : TextBuffer(CodePage::system())
 {
@@ -56,32 +81,15 @@ void TextBuffer::Load(const QString& name)
         throw ReportableError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(fullPath(name), file.errorString()));
 
-    const QByteArrayView view(bytes);
-    QString text;
-    if (view.startsWith(Utf8Mark)) {
-        m_encoding = TextEncoding::Utf8;
-        // Strict: a damaged file must not turn into an empty signature that replaces a
-        // good one, so it is refused before anything is written.
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless
-                                   | QStringConverter::Flag::ConvertInitialBom);
-        text = decoder.decode(view.sliced(3));
-        if (decoder.hasError())
-            throw ReportableError(
-                QStringLiteral("Файл \"%1\" начинается с метки UTF-8, но не является "
-                               "корректным текстом в UTF-8")
-                    .arg(fullPath(name)));
-    } else if (view.startsWith(Utf16LEMark)) {
-        m_encoding = TextEncoding::Utf16LE;
-        text = decodeUtf16(view.sliced(2), QStringConverter::Utf16LE);
-    } else if (view.startsWith(Utf16BEMark)) {
-        m_encoding = TextEncoding::Utf16BE;
-        text = decodeUtf16(view.sliced(2), QStringConverter::Utf16BE);
-    } else {
-        m_encoding = TextEncoding::Ansi;
-        text = m_ansiCodePage.decode(view);
-    }
-    SetText(text);
+    DecodedText decoded = DecodeText(bytes, m_ansiCodePage);
+    // A damaged file must not turn into an empty signature that replaces a good one, so
+    // it is refused before anything is written.
+    if (!decoded.valid)
+        throw ReportableError(QStringLiteral("Файл \"%1\" начинается с метки UTF-8, но не является "
+                                             "корректным текстом в UTF-8")
+                                  .arg(fullPath(name)));
+    m_encoding = decoded.encoding;
+    SetText(decoded.text);
 }
 
 void TextBuffer::Save(const QString& name) const

@@ -14,6 +14,20 @@ enum class TextEncoding {
     Utf16BE,  // FE FF
 };
 
+/** What a file's bytes hold: the encoding its mark names, and the text after the mark. */
+struct DecodedText
+{
+    TextEncoding encoding = TextEncoding::Ansi;
+    QString text;
+    bool valid = true;  // false: the UTF-8 mark stands before bytes that are not UTF-8
+};
+
+/**
+ * Reads bytes as Load does: EF BB BF is UTF-8 (strictly), FF FE and FE FF are UTF-16
+ * (an odd last byte is dropped), anything else is in the given code page.
+ */
+DecodedText DecodeText(QByteArrayView bytes, const CodePage& ansiCodePage);
+
 /**
  * The working text of one run: a list of lines and the encoding of the file it was
  * loaded from. Load and Save decide the bytes of every file the program writes itself:
