@@ -37,7 +37,7 @@ public:
 class NoFolderOpener : public FolderOpener
 {
 public:
-    void OpenFolder(const QString&) override {}
+    void openFolder(const QString&) override {}
 };
 
 struct Figures
@@ -87,11 +87,11 @@ long peakKilobytes(int who)
     return usage.ru_maxrss;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
-    PrepareBrowserEngine();
+    prepareBrowserEngine();
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -16,7 +16,7 @@ void replaceFirst(TextBuffer& buffer, const QString& pattern, const QString& val
     buffer.SetText(text);
 }
 
-} // namespace
+}  // namespace
 
 void FillTemplate(TextBuffer& buffer, const QString& FullName, const QString& Position,
                   const QString& Email, const QString& InternalNumber, const QString& Mobile,

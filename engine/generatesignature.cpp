@@ -5,6 +5,7 @@
 #include "signaturefiles.h"
 #include "signaturehost.h"
 #include "signatureinput.h"
+#include "signatureset.h"
 #include "textbuffer.h"
 #include "translit.h"
 
@@ -20,13 +21,13 @@ QString SignatureFolder()
            + QStringLiteral("Signatures") + sep;
 }
 
-QString BaseNameFor(const QString& fullName)
+QString baseNameFor(const QString& fullName)
 {
     // A name of spaces is not empty: it gives underscores.
     return fullName.isEmpty() ? QStringLiteral("DefaultSign") : Translit(fullName);
 }
 
-void CheckBaseName(const QString& baseName)
+void checkBaseName(const QString& baseName)
 {
     // Translit copies every character it does not know, so a typed slash would otherwise
     // send the files into another folder.
@@ -39,7 +40,7 @@ void CheckBaseName(const QString& baseName)
                 .arg(baseName));
 }
 
-void CheckNotTemplate(const QString& templateName, const QStringList& targets)
+void checkNotTemplate(const QString& templateName, const QStringList& targets)
 {
     const QString templatePath = QFileInfo(templateName).canonicalFilePath();
     for (const QString& target : targets) {
@@ -65,15 +66,15 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     FillTemplate(buffer, input.FullName, input.Position, input.Email, input.InternalNumber,
                  input.Mobile, input.ExtraMobile, input.ExtraMobileOn);
 
-    const QString baseName = BaseNameFor(input.FullName);
-    CheckBaseName(baseName);
+    const QString baseName = baseNameFor(input.FullName);
+    checkBaseName(baseName);
     const QString previewPath = QDir::current().absoluteFilePath(baseName + QStringLiteral(".htm"));
     QStringList targets{previewPath};
     if (input.MakeFiles) {
         const SignatureFilePaths set(folder, baseName);
         targets << set.html << set.temporaryHtml << set.text << set.rtf;
     }
-    CheckNotTemplate(input.TemplateName, targets);
+    checkNotTemplate(input.TemplateName, targets);
 
     QStringList written;
     try {

@@ -7,24 +7,25 @@ struct TSignatureInput;
 class SignatureHost;
 struct SignatureServices;
 
-/** The user's signature folder: $APPDATA/Microsoft/Signatures/, always with a trailing separator. */
+/** The user's signature folder: $APPDATA/Microsoft/Signatures/, always with a trailing separator.
+ */
 QString SignatureFolder();
 
 /** The base name of every file of a run: "DefaultSign" for an empty name, else Translit. */
-QString BaseNameFor(const QString& fullName);
+QString baseNameFor(const QString& fullName);
 
 /**
  * Throws ReportableError when a base name would put files outside their folder:
  * it holds "/" or "\", or is "." or "..".
  */
-void CheckBaseName(const QString& baseName);
+void checkBaseName(const QString& baseName);
 
 /**
  * Throws ReportableError when one of the files a run is about to write is the template
  * itself (a full name such as "sales template" gives "sales_template.htm"), so that the
  * template is never replaced by its own filled copy.
  */
-void CheckNotTemplate(const QString& templateName, const QStringList& targets);
+void checkNotTemplate(const QString& templateName, const QStringList& targets);
 
 /**
  * The click on the save icon: loads and fills the template, writes the preview copy into

@@ -1,6 +1,6 @@
 #include "signaturecheck.h"
 
-#include "reportableerror.h"
+#include "readfile.h"
 #include "textbuffer.h"
 
 #include <QDir>
@@ -15,72 +15,74 @@ namespace {
 const QHash<QString, QString>& charsetAliases()
 {
     static const QHash<QString, QString> aliases = {
-        {u"utf8"_qs, u"utf-8"_qs},
-        {u"unicode-1-1-utf-8"_qs, u"utf-8"_qs},
-        {u"unicode20utf8"_qs, u"utf-8"_qs},
-        {u"x-unicode20utf8"_qs, u"utf-8"_qs},
-        {u"utf16"_qs, u"utf-16"_qs},
-        {u"utf16le"_qs, u"utf-16le"_qs},
-        {u"utf16be"_qs, u"utf-16be"_qs},
+        {QStringLiteral("utf8"), QStringLiteral("utf-8")},
+        {QStringLiteral("unicode-1-1-utf-8"), QStringLiteral("utf-8")},
+        {QStringLiteral("unicode20utf8"), QStringLiteral("utf-8")},
+        {QStringLiteral("x-unicode20utf8"), QStringLiteral("utf-8")},
+        {QStringLiteral("utf16"), QStringLiteral("utf-16")},
+        {QStringLiteral("utf16le"), QStringLiteral("utf-16le")},
+        {QStringLiteral("utf16be"), QStringLiteral("utf-16be")},
         // Windows' "Unicode" is little-endian UTF-16, "unicodeFFFE" the big-endian one.
-        {u"unicode"_qs, u"utf-16le"_qs},
-        {u"unicodefeff"_qs, u"utf-16le"_qs},
-        {u"csunicode"_qs, u"utf-16le"_qs},
-        {u"ucs-2"_qs, u"utf-16le"_qs},
-        {u"iso-10646-ucs-2"_qs, u"utf-16le"_qs},
-        {u"unicodefffe"_qs, u"utf-16be"_qs},
-        {u"koi"_qs, u"koi8-r"_qs},
-        {u"koi8"_qs, u"koi8-r"_qs},
-        {u"koi8r"_qs, u"koi8-r"_qs},
-        {u"cskoi8r"_qs, u"koi8-r"_qs},
-        {u"koi8u"_qs, u"koi8-u"_qs},
-        {u"koi8-ru"_qs, u"koi8-u"_qs},
-        {u"cyrillic"_qs, u"iso-8859-5"_qs},
-        {u"csisolatincyrillic"_qs, u"iso-8859-5"_qs},
-        {u"iso-ir-144"_qs, u"iso-8859-5"_qs},
-        {u"866"_qs, u"ibm866"_qs},
-        {u"cp866"_qs, u"ibm866"_qs},
-        {u"csibm866"_qs, u"ibm866"_qs},
-        {u"mac-cyrillic"_qs, u"x-mac-cyrillic"_qs},
-        {u"maccyrillic"_qs, u"x-mac-cyrillic"_qs},
-        {u"x-mac-ukrainian"_qs, u"x-mac-cyrillic"_qs},
-        {u"ascii"_qs, u"us-ascii"_qs},
-        {u"ansi-x3.4-1968"_qs, u"us-ascii"_qs},
-        {u"iso646-us"_qs, u"us-ascii"_qs},
-        {u"latin1"_qs, u"iso-8859-1"_qs},
-        {u"l1"_qs, u"iso-8859-1"_qs},
+        {QStringLiteral("unicode"), QStringLiteral("utf-16le")},
+        {QStringLiteral("unicodefeff"), QStringLiteral("utf-16le")},
+        {QStringLiteral("csunicode"), QStringLiteral("utf-16le")},
+        {QStringLiteral("ucs-2"), QStringLiteral("utf-16le")},
+        {QStringLiteral("iso-10646-ucs-2"), QStringLiteral("utf-16le")},
+        {QStringLiteral("unicodefffe"), QStringLiteral("utf-16be")},
+        {QStringLiteral("koi"), QStringLiteral("koi8-r")},
+        {QStringLiteral("koi8"), QStringLiteral("koi8-r")},
+        {QStringLiteral("koi8r"), QStringLiteral("koi8-r")},
+        {QStringLiteral("cskoi8r"), QStringLiteral("koi8-r")},
+        {QStringLiteral("koi8u"), QStringLiteral("koi8-u")},
+        {QStringLiteral("koi8-ru"), QStringLiteral("koi8-u")},
+        {QStringLiteral("cyrillic"), QStringLiteral("iso-8859-5")},
+        {QStringLiteral("csisolatincyrillic"), QStringLiteral("iso-8859-5")},
+        {QStringLiteral("iso-ir-144"), QStringLiteral("iso-8859-5")},
+        {QStringLiteral("866"), QStringLiteral("ibm866")},
+        {QStringLiteral("cp866"), QStringLiteral("ibm866")},
+        {QStringLiteral("csibm866"), QStringLiteral("ibm866")},
+        {QStringLiteral("mac-cyrillic"), QStringLiteral("x-mac-cyrillic")},
+        {QStringLiteral("maccyrillic"), QStringLiteral("x-mac-cyrillic")},
+        {QStringLiteral("x-mac-ukrainian"), QStringLiteral("x-mac-cyrillic")},
+        {QStringLiteral("ascii"), QStringLiteral("us-ascii")},
+        {QStringLiteral("ansi-x3.4-1968"), QStringLiteral("us-ascii")},
+        {QStringLiteral("iso646-us"), QStringLiteral("us-ascii")},
+        {QStringLiteral("latin1"), QStringLiteral("iso-8859-1")},
+        {QStringLiteral("l1"), QStringLiteral("iso-8859-1")},
     };
     return aliases;
 }
 
-} // namespace
+}  // namespace
 
-const QStringList& KnownPlaceholders()
+const QStringList& knownPlaceholders()
 {
     static const QStringList placeholders = {
-        u"%username%"_qs, u"%position%"_qs, u"%email%"_qs, u"%phone_int%"_qs, u"%phone_mobile%"_qs,
+        QStringLiteral("%username%"),  QStringLiteral("%position%"),     QStringLiteral("%email%"),
+        QStringLiteral("%phone_int%"), QStringLiteral("%phone_mobile%"),
     };
     return placeholders;
 }
 
-QStringList LeftoverPlaceholders(QStringView text)
+QStringList leftoverPlaceholders(QStringView text)
 {
     QStringList left;
-    for (const QString& placeholder : KnownPlaceholders()) {
+    for (const QString& placeholder : knownPlaceholders()) {
         if (text.contains(placeholder, Qt::CaseSensitive))
             left.append(placeholder);
     }
     return left;
 }
 
-QStringList DeclaredCharsets(QStringView html)
+QStringList declaredCharsets(QStringView html)
 {
     // Both forms carry "charset=" inside the <meta> tag: as an attribute of its own, or
     // within the content attribute of the http-equiv form.
-    static const QRegularExpression metaTag(u"<meta\\b[^>]*>"_qs,
+    static const QRegularExpression metaTag(QStringLiteral("<meta\\b[^>]*>"),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression charset(u"\\bcharset\\s*=\\s*[\"']?\\s*([^\\s\"';>/]+)"_qs,
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression charset(
+        QStringLiteral("\\bcharset\\s*=\\s*[\"']?\\s*([^\\s\"';>/]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList declared;
     QRegularExpressionMatchIterator tags = metaTag.globalMatch(html);
     while (tags.hasNext()) {
@@ -92,86 +94,79 @@ QStringList DeclaredCharsets(QStringView html)
     return declared;
 }
 
-QString CanonicalCharsetName(QStringView label)
+QString canonicalCharsetName(QStringView label)
 {
     QString name = label.trimmed().toString().toLower();
     name.replace(u'_', u'-');
     if (const auto alias = charsetAliases().constFind(name); alias != charsetAliases().cend())
         return *alias;
 
-    static const QRegularExpression windows(u"^(?:windows|win|cp|x-cp|ms)-?(125[0-8])$"_qs);
+    static const QRegularExpression windows(
+        QStringLiteral("^(?:windows|win|cp|x-cp|ms)-?(125[0-8])$"));
     if (const QRegularExpressionMatch m = windows.match(name); m.hasMatch())
-        return u"windows-"_qs + m.captured(1);
-    static const QRegularExpression iso(u"^iso-?8859-?(\\d{1,2})(?::\\d{4})?$"_qs);
+        return QStringLiteral("windows-") + m.captured(1);
+    static const QRegularExpression iso(QStringLiteral("^iso-?8859-?(\\d{1,2})(?::\\d{4})?$"));
     if (const QRegularExpressionMatch m = iso.match(name); m.hasMatch())
-        return u"iso-8859-"_qs + m.captured(1);
+        return QStringLiteral("iso-8859-") + m.captured(1);
     return name;
 }
 
-QString WrittenCharset(QByteArrayView bytes, const CodePage& ansiCodePage)
+QString writtenCharset(QByteArrayView bytes, const CodePage& ansiCodePage)
 {
-    switch (DecodeText(bytes, ansiCodePage).encoding) {
-    case TextEncoding::Utf8:
-        return u"utf-8"_qs;
-    case TextEncoding::Utf16LE:
-        return u"utf-16le"_qs;
-    case TextEncoding::Utf16BE:
-        return u"utf-16be"_qs;
-    case TextEncoding::Ansi:
-        break;
+    switch (decodeText(bytes, ansiCodePage).encoding) {
+    case TextEncoding::Utf8: return QStringLiteral("utf-8");
+    case TextEncoding::Utf16LE: return QStringLiteral("utf-16le");
+    case TextEncoding::Utf16BE: return QStringLiteral("utf-16be");
+    case TextEncoding::Ansi: break;
     }
-    return CanonicalCharsetName(QString::fromLatin1(ansiCodePage.name()));
+    return canonicalCharsetName(QString::fromLatin1(ansiCodePage.name()));
 }
 
-bool CharsetAgrees(QStringView declaredLabel, QStringView writtenCharset)
+bool charsetAgrees(QStringView declaredLabel, QStringView writtenCharset)
 {
-    const QString declared = CanonicalCharsetName(declaredLabel);
-    const QString written = CanonicalCharsetName(writtenCharset);
+    const QString declared = canonicalCharsetName(declaredLabel);
+    const QString written = canonicalCharsetName(writtenCharset);
     if (declared == written)
         return true;
     // "utf-16" names the family; the byte-order mark decides the order.
-    const QString utf16 = u"utf-16"_qs;
+    const QString utf16 = QStringLiteral("utf-16");
     return (declared == utf16 && written.startsWith(utf16))
            || (written == utf16 && declared.startsWith(utf16));
 }
 
-QString DecodeWrittenText(QByteArrayView bytes, const CodePage& ansiCodePage)
+QString decodeWrittenText(QByteArrayView bytes, const CodePage& ansiCodePage)
 {
-    return DecodeText(bytes, ansiCodePage).text;
+    return decodeText(bytes, ansiCodePage).text;
 }
 
-QStringList CheckSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePage& ansiCodePage)
+QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePage& ansiCodePage)
 {
-    const QString text = DecodeWrittenText(bytes, ansiCodePage);
+    const QString text = decodeWrittenText(bytes, ansiCodePage);
     QStringList problems;
 
-    const QStringList left = LeftoverPlaceholders(text);
+    const QStringList left = leftoverPlaceholders(text);
     if (left.size() == 1)
-        problems.append(u"the placeholder %1 is left unfilled"_qs.arg(left.first()));
+        problems.append(QStringLiteral("the placeholder %1 is left unfilled").arg(left.first()));
     else if (!left.isEmpty())
-        problems.append(u"the placeholders %1 are left unfilled"_qs.arg(left.join(u", "_qs)));
+        problems.append(QStringLiteral("the placeholders %1 are left unfilled")
+                            .arg(left.join(QStringLiteral(", "))));
 
     if (isHtml) {
-        const QString written = WrittenCharset(bytes, ansiCodePage);
-        for (const QString& declared : DeclaredCharsets(text)) {
-            if (!CharsetAgrees(declared, written))
-                problems.append(u"the HTML declares charset \"%1\", but the file is written in %2"_qs
-                                    .arg(declared, written));
+        const QString written = writtenCharset(bytes, ansiCodePage);
+        for (const QString& declared : declaredCharsets(text)) {
+            if (!charsetAgrees(declared, written))
+                problems.append(
+                    QStringLiteral(
+                        "the HTML declares charset \"%1\", but the file is written in %2")
+                        .arg(declared, written));
         }
     }
     return problems;
 }
 
-QStringList CheckSignatureFile(const QString& path)
+QStringList checkSignatureFile(const QString& path)
 {
-    QFile file(path);
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReportableError(u"Cannot open file \"%1\". %2"_qs.arg(shown, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ReportableError(u"Cannot read file \"%1\". %2"_qs.arg(shown, file.errorString()));
     const QString suffix = QFileInfo(path).suffix().toLower();
-    const bool isHtml = suffix == u"htm"_qs || suffix == u"html"_qs;
-    return CheckSignatureBytes(bytes, isHtml, CodePage::system());
+    const bool isHtml = suffix == QStringLiteral("htm") || suffix == QStringLiteral("html");
+    return checkSignatureBytes(readWholeFile(path), isHtml, CodePage::system());
 }

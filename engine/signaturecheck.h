@@ -13,16 +13,16 @@
 // (a mail client trusts the declaration and shows garbled letters).
 
 /** The placeholders FillTemplate fills, in the order it fills them. */
-const QStringList& KnownPlaceholders();
+const QStringList& knownPlaceholders();
 
 /** The known placeholders still present in the text (letter case exact), each named once. */
-QStringList LeftoverPlaceholders(QStringView text);
+QStringList leftoverPlaceholders(QStringView text);
 
 /**
  * The charsets the HTML's <meta> elements declare, as written, in document order:
  * <meta charset="..."> and <meta http-equiv="Content-Type" content="...; charset=...">.
  */
-QStringList DeclaredCharsets(QStringView html);
+QStringList declaredCharsets(QStringView html);
 
 /**
  * A charset label in one spelling per encoding, for comparing: lower case, and common
@@ -30,32 +30,32 @@ QStringList DeclaredCharsets(QStringView html);
  * "utf-8"; "koi8r" gives "koi8-r"; "iso8859-5" gives "iso-8859-5"; "ucs-2" and
  * "unicode" give "utf-16"). A label it does not know is only lower-cased and trimmed.
  */
-QString CanonicalCharsetName(QStringView label);
+QString canonicalCharsetName(QStringView label);
 
 /**
  * The encoding the file's bytes are in, as TextBuffer wrote them: "utf-8" for the UTF-8
  * mark, "utf-16le" for FF FE, "utf-16be" for FE FF, else the code page's name (canonical).
  */
-QString WrittenCharset(QByteArrayView bytes, const CodePage& ansiCodePage);
+QString writtenCharset(QByteArrayView bytes, const CodePage& ansiCodePage);
 
 /**
  * Whether an HTML file in the written charset may declare the given label: the same
- * encoding after CanonicalCharsetName, where plain "utf-16" suits either byte order.
+ * encoding after canonicalCharsetName, where plain "utf-16" suits either byte order.
  */
-bool CharsetAgrees(QStringView declaredLabel, QStringView writtenCharset);
+bool charsetAgrees(QStringView declaredLabel, QStringView writtenCharset);
 
 /** The text of the bytes, read as TextBuffer::Load reads them (mark, else the code page). */
-QString DecodeWrittenText(QByteArrayView bytes, const CodePage& ansiCodePage);
+QString decodeWrittenText(QByteArrayView bytes, const CodePage& ansiCodePage);
 
 /**
  * What is wrong with one written signature file, one sentence per problem, empty when
  * nothing is: leftover placeholders, and for HTML each declared charset that disagrees
  * with the bytes.
  */
-QStringList CheckSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePage& ansiCodePage);
+QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePage& ansiCodePage);
 
 /**
- * CheckSignatureBytes on a file, with the system code page; ".htm" and ".html" files
+ * checkSignatureBytes on a file, with the system code page; ".htm" and ".html" files
  * (any letter case) are HTML. Throws ReportableError when the file cannot be read.
  */
-QStringList CheckSignatureFile(const QString& path);
+QStringList checkSignatureFile(const QString& path);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "reportableerror.h"
+
 #include <QList>
 #include <QString>
-#include <stdexcept>
 
 /** Turns HTML into the rendered plain text of its body. Throws ReportableError. */
 class PlainTextConverter
@@ -12,11 +13,11 @@ public:
     virtual QString HtmlToText(const QString& html) = 0;
 };
 
-/** Raised when the word processor cannot be found or started at all. */
-class WordProcessorUnavailable : public std::runtime_error
+/** The word processor cannot be found or started at all: no job of the call was tried. */
+class WordProcessorUnavailable : public ReportableError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using ReportableError::ReportableError;
 };
 
 /** One HTML file to turn into an RTF file at an exact path. */
@@ -24,6 +25,18 @@ struct RtfJob
 {
     QString htmlPath;
     QString rtfPath;
+};
+
+/** What became of one RtfJob. */
+struct RtfOutcome
+{
+    /** The RTF file stands at the job's rtfPath, replaced in one step. */
+    bool made = false;
+    /** When not made: the word processor's own description of what went wrong. */
+    QString problem;
+
+    static RtfOutcome success() { return {true, {}}; }
+    static RtfOutcome failure(const QString& problem) { return {false, problem}; }
 };
 
 /**
@@ -35,11 +48,11 @@ class RtfConverter
 public:
     virtual ~RtfConverter() = default;
     /**
-     * Converts every job, in one session of the word processor where it can.
-     * Throws WordProcessorUnavailable when the word processor cannot be started, and
-     * ReportableError, with the word processor's own description, when a conversion fails.
+     * Converts every job and answers each with its own outcome, in the jobs' order: one
+     * file that fails does not keep the others from being made. Throws
+     * WordProcessorUnavailable when the word processor cannot be started.
      */
-    virtual void ConvertToRtf(const QList<RtfJob>& jobs) = 0;
+    virtual QList<RtfOutcome> convertToRtf(const QList<RtfJob>& jobs) = 0;
 };
 
 /** Shows a folder to the user in the desktop's file manager; failures are ignored. */
@@ -47,7 +60,7 @@ class FolderOpener
 {
 public:
     virtual ~FolderOpener() = default;
-    virtual void OpenFolder(const QString& folder) = 0;
+    virtual void openFolder(const QString& folder) = 0;
 };
 
 /** The platform pieces that writing the signature set needs. */

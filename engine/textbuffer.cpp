@@ -1,5 +1,6 @@
 #include "textbuffer.h"
 
+#include "readfile.h"
 #include "reportableerror.h"
 
 #include <QDir>
@@ -15,11 +16,6 @@ constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
 constexpr char Utf16LEMark[] = "\xFF\xFE";
 constexpr char Utf16BEMark[] = "\xFE\xFF";
 
-QString fullPath(const QString& name)
-{
-    return QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
-}
-
 QString decodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
 {
     // An odd last byte is no character: it is dropped.
@@ -33,9 +29,9 @@ QByteArray encodeUtf16(const QString& text, QStringConverter::Encoding encoding)
     return encoder.encode(text);
 }
 
-} // namespace
+}  // namespace
 
-DecodedText DecodeText(QByteArrayView bytes, const CodePage& ansiCodePage)
+DecodedText decodeText(QByteArrayView bytes, const CodePage& ansiCodePage)
 {
     DecodedText decoded;
     if (bytes.startsWith(Utf8Mark)) {
@@ -72,22 +68,15 @@ TextBuffer::TextBuffer(CodePage ansiCodePage)
 
 void TextBuffer::Load(const QString& name)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReportableError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(name), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ReportableError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(fullPath(name), file.errorString()));
+    const QByteArray bytes = readWholeFile(name);
 
-    DecodedText decoded = DecodeText(bytes, m_ansiCodePage);
+    DecodedText decoded = decodeText(bytes, m_ansiCodePage);
     // A damaged file must not turn into an empty signature that replaces a good one, so
     // it is refused before anything is written.
     if (!decoded.valid)
         throw ReportableError(QStringLiteral("Файл \"%1\" начинается с метки UTF-8, но не является "
                                              "корректным текстом в UTF-8")
-                                  .arg(fullPath(name)));
+                                  .arg(shownPath(name)));
     m_encoding = decoded.encoding;
     SetText(decoded.text);
 }
@@ -97,9 +86,7 @@ void TextBuffer::Save(const QString& name) const
     const QString text = GetText();
     QByteArray bytes;
     switch (m_encoding.value_or(TextEncoding::Ansi)) {
-    case TextEncoding::Utf8:
-        bytes = Utf8Mark + text.toUtf8();
-        break;
+    case TextEncoding::Utf8: bytes = Utf8Mark + text.toUtf8(); break;
     case TextEncoding::Utf16LE:
         bytes = Utf16LEMark + encodeUtf16(text, QStringConverter::Utf16LE);
         break;
@@ -115,10 +102,10 @@ void TextBuffer::Save(const QString& name) const
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ReportableError(QStringLiteral("Cannot create file \"%1\". %2")
-                                  .arg(fullPath(name), file.errorString()));
+                                  .arg(shownPath(name), file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw ReportableError(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(fullPath(name), file.errorString()));
+                                  .arg(shownPath(name), file.errorString()));
 }
 
 QString TextBuffer::GetText() const

@@ -26,7 +26,7 @@ struct DecodedText
  * Reads bytes as Load does: EF BB BF is UTF-8 (strictly), FF FE and FE FF are UTF-16
  * (an odd last byte is dropped), anything else is in the given code page.
  */
-DecodedText DecodeText(QByteArrayView bytes, const CodePage& ansiCodePage);
+DecodedText decodeText(QByteArrayView bytes, const CodePage& ansiCodePage);
 
 /**
  * The working text of one run: a list of lines and the encoding of the file it was

@@ -6,9 +6,11 @@ namespace {
 
 // Aligned by position: the i-th character of the source turns into the i-th target.
 // After щ the signs stand as soft sign, yeru, hard sign.
-const QString TranslitSource = QStringLiteral(
-    "абвгдеёжзийклмнопрстуфхцчшщьыъэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЫЪЭЮЯ ");
+const QString TranslitSource =
+    QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщьыъэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЫЪЭЮЯ ");
 
+// One row per half of the alphabet.
+// clang-format off
 constexpr std::array<const char16_t*, 67> TranslitTarget = {
     u"a",  u"b",  u"v",  u"g",  u"d",  u"e",  u"yo", u"zh", u"z",  u"i",    u"y", u"k",
     u"l",  u"m",  u"n",  u"o",  u"p",  u"r",  u"s",  u"t",  u"u",  u"f",    u"kh",
@@ -18,8 +20,9 @@ constexpr std::array<const char16_t*, 67> TranslitTarget = {
     u"Ts", u"Ch", u"Sh", u"Shch", u"", u"Y",  u"",   u"E",  u"Yu", u"Ya",
     u"_",
 };
+// clang-format on
 
-} // namespace
+}  // namespace
 
 QString Translit(const QString& text)
 {

@@ -10,7 +10,7 @@ namespace {
 
 // Adds switches to Chromium's command line without losing what the user put there;
 // a second call adds nothing.
-void AppendChromiumFlags(const QByteArray& flags)
+void appendChromiumFlags(const QByteArray& flags)
 {
     QByteArray value = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
     if (value.contains(flags))
@@ -21,19 +21,19 @@ void AppendChromiumFlags(const QByteArray& flags)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", value);
 }
 
-} // namespace
+}  // namespace
 
-void PrepareBrowserEngine()
+void prepareBrowserEngine()
 {
     // WebEngine needs the contexts shared, and Qt only reads the attribute before the
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
-    if (RunningAsSuperUser())
+    if (runningAsSuperUser())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
     // Without this Chromium writes GPU and sandbox chatter to the terminal.
-    AppendChromiumFlags("--disable-logging --log-level=3");
+    appendChromiumFlags("--disable-logging --log-level=3");
     // Without a GPU (offscreen, a remote session) Qt dumps its whole graphics setup at the
     // first page. QT_LOGGING_RULES still wins over this, for anyone who wants it back.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));

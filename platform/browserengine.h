@@ -8,4 +8,4 @@
  * and Qt's report of the graphics setup. Variables the user set already are extended,
  * never dropped; QT_LOGGING_RULES still takes precedence.
  */
-void PrepareBrowserEngine();
+void prepareBrowserEngine();

@@ -10,5 +10,5 @@
 class DesktopFolderOpener : public FolderOpener
 {
 public:
-    void OpenFolder(const QString& folder) override;
+    void openFolder(const QString& folder) override;
 };

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-bool EventWait::Until(const std::function<bool()>& done, QDeadlineTimer deadline)
+bool EventWait::until(const std::function<bool()>& done, QDeadlineTimer deadline)
 {
     while (!done()) {
         if (deadline.hasExpired())
@@ -10,7 +10,7 @@ bool EventWait::Until(const std::function<bool()>& done, QDeadlineTimer deadline
         QTimer timer;
         timer.setSingleShot(true);
         connect(&timer, &QTimer::timeout, &m_loop, &QEventLoop::quit);
-        const qint64 remaining = deadline.remainingTime(); // -1: no deadline
+        const qint64 remaining = deadline.remainingTime();  // -1: no deadline
         if (remaining >= 0)
             timer.start(std::chrono::milliseconds(remaining));
         // exec() returns at once, without handling events, once the application is
@@ -21,7 +21,7 @@ bool EventWait::Until(const std::function<bool()>& done, QDeadlineTimer deadline
     return true;
 }
 
-void EventWait::Wake()
+void EventWait::wake()
 {
     m_loop.quit();
 }

@@ -17,13 +17,13 @@ class EventWait : public QObject
 public:
     /**
      * Processes events until done() holds (true) or the deadline passes (false).
-     * done() is looked at first, and again after every Wake(). Once the application is
+     * done() is looked at first, and again after every wake(). Once the application is
      * quitting the wait ends at once with done()'s answer.
      */
-    bool Until(const std::function<bool()>& done, QDeadlineTimer deadline);
+    bool until(const std::function<bool()>& done, QDeadlineTimer deadline);
 
-    /** Makes a running Until() look at its condition again; harmless when none runs. */
-    void Wake();
+    /** Makes a running until() look at its condition again; harmless when none runs. */
+    void wake();
 
 private:
     QEventLoop m_loop;

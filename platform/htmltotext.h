@@ -12,7 +12,7 @@ class TextPage;
  * renders it): blocks and <br> end lines, table cells are parted by tabs, entities are
  * decoded, tags are gone. The HTML's own scripts do not run and nothing is fetched.
  * A private hidden page is made for this call and removed before it returns.
- * Needs a QGuiApplication (or QApplication) made after PrepareBrowserEngine(); it runs
+ * Needs a QGuiApplication (or QApplication) made after prepareBrowserEngine(); it runs
  * the event loop, holding back user input, until the text is ready.
  * Throws ReportableError when the document has no body element (a frameset) or the
  * engine does not answer within 30 seconds.

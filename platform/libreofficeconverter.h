@@ -13,42 +13,53 @@ struct LibreOfficeSettings
     /** The program to start; empty: "soffice" found on PATH, else "libreoffice". */
     QString program;
     /**
-     * LibreOffice's user profile folder, made when missing; empty: DefaultProfileFolder().
+     * LibreOffice's user profile folder, made when missing; empty: defaultProfileFolder().
      * A profile of its own keeps a LibreOffice the user has open out of the conversion.
      */
     QString profileFolder;
-    /** How long one ConvertToRtf() call may run before LibreOffice is stopped. */
+    /** How long one convertToRtf() call may run before LibreOffice is stopped. */
     std::chrono::seconds timeLimit{180};
 };
 
 /**
  * Renders HTML files as RTF with LibreOffice Writer, run headless: each file is opened
- * with Writer's HTML import and saved as Rich Text Format. Needs no display.
+ * with Writer's HTML import and saved as Rich Text Format. Needs no display. Usable from
+ * any thread; one converter works on one profile, and conversions on the same profile
+ * (in this program or another) take turns.
  */
 class LibreOfficeConverter : public RtfConverter
 {
 public:
+    /**
+     * Files per LibreOffice run. Its launcher (soffice, oosplash) hands at most 253
+     * arguments on to the office and drops the rest without a word: a run of a thousand
+     * files would convert the first 241 and succeed. Runs stay well below that, with room
+     * for the options.
+     */
+    static constexpr qsizetype MaxFilesPerRun = 200;
+
     explicit LibreOfficeConverter(LibreOfficeSettings settings = {});
 
     /**
-     * Writes each job's RTF file exactly at job.rtfPath. A file already there is replaced
-     * in one step by a new file renamed over it. All jobs go through one LibreOffice run;
-     * only jobs whose HTML files share a name (or a batch of thousands) need more.
+     * Writes each job's RTF file exactly at job.rtfPath; a file already there is replaced
+     * in one step by a new file renamed over it. Jobs go through as few LibreOffice runs
+     * as the per-run limit and clashing output names allow. A job that does not convert
+     * is answered with LibreOffice's words for it; when a run fails as a whole (a crash,
+     * an exit code, the time limit, after which LibreOffice is stopped together with the
+     * processes it started) its files that were not made get that message.
      * Throws WordProcessorUnavailable when LibreOffice is not found or cannot be started.
-     * Throws ReportableError, naming the files and quoting LibreOffice, when files do not
-     * convert or their RTF cannot be put in place (the other files are still delivered),
-     * and when LibreOffice fails or does not finish within the time limit (it is then
-     * stopped together with the processes it started). Runs events, with user input held
-     * back, while it waits.
+     * Runs events, with user input held back, while it waits.
      */
-    void ConvertToRtf(const QList<RtfJob>& jobs) override;
+    QList<RtfOutcome> convertToRtf(const QList<RtfJob>& jobs) override;
 
     /** <user cache folder>/kvarelin/libreoffice-profile, e.g. ~/.cache/kvarelin/... */
-    static QString DefaultProfileFolder();
+    static QString defaultProfileFolder();
+    /** The lock file that conversions on the profile take turns by. */
+    static QString profileLockPath(const QString& profileFolder);
 
 private:
-    QString Program() const;
-    QStringList Arguments(const QString& outputFolder, const QStringList& inputs) const;
+    QString program() const;
+    QStringList arguments(const QString& outputFolder, const QStringList& inputs) const;
 
     LibreOfficeSettings m_settings;
 };

@@ -48,9 +48,9 @@ void recordVersion(const QString& profileFolder)
         file.commit();
 }
 
-} // namespace
+}  // namespace
 
-bool PrepareLibreOfficeProfile(const QString& profileFolder)
+bool prepareLibreOfficeProfile(const QString& profileFolder)
 {
     if (!QDir().mkpath(profileFolder))
         return false;

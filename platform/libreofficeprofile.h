@@ -13,4 +13,4 @@
  * profile that only converts files depends on it. Returns false when the folder cannot be
  * made; failing to record the version only costs time and is not reported.
  */
-bool PrepareLibreOfficeProfile(const QString& profileFolder);
+bool prepareLibreOfficeProfile(const QString& profileFolder);

@@ -5,6 +5,6 @@
 void OfflineRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
     const QString scheme = info.requestUrl().scheme();
-    if (scheme != QLatin1String("about") && scheme != QLatin1String("data"))
+    if (scheme != QStringLiteral("about") && scheme != QStringLiteral("data"))
         info.block(true);
 }

@@ -5,15 +5,14 @@
 #include <QStringList>
 #include <chrono>
 
-/** How a program run by RunProcessGroup() ended. */
+/** How a program run by runProcessGroup() ended. */
 struct ProcessGroupOutcome
 {
-    enum class Ending
-    {
-        FailedToStart, ///< the program is missing or cannot be executed
-        Finished,      ///< it exited by itself; see exitCode
-        Crashed,       ///< a signal ended it
-        TimedOut,      ///< it ran past the time limit and was killed with all it started
+    enum class Ending {
+        FailedToStart,  ///< the program is missing or cannot be executed
+        Finished,       ///< it exited by itself; see exitCode
+        Crashed,        ///< a signal ended it
+        TimedOut,       ///< it ran past the time limit and was killed with all it started
     };
 
     Ending ending = Ending::FailedToStart;
@@ -29,6 +28,6 @@ struct ProcessGroupOutcome
  * limit passes. On timeout the whole group is killed, so helpers the program started
  * do not outlive it. While waiting, events are processed with user input held back.
  */
-ProcessGroupOutcome RunProcessGroup(const QString& program, const QStringList& arguments,
+ProcessGroupOutcome runProcessGroup(const QString& program, const QStringList& arguments,
                                     const QProcessEnvironment& environment,
                                     std::chrono::milliseconds timeLimit);

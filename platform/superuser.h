@@ -1,4 +1,4 @@
 #pragma once
 
 /** True when the process runs with the operating system's unrestricted rights (root). */
-bool RunningAsSuperUser();
+bool runningAsSuperUser();

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 
-QStringList FindTemplates(const QString& folder)
+QStringList findTemplates(const QString& folder)
 {
     // Without QDir::System: broken links, pipes and devices are no templates, and reading
     // a pipe would hang. QDir's name filters ignore case unless told otherwise.

@@ -9,4 +9,4 @@
  * lists them. Folders are never listed, whatever their names; a link to a file counts as
  * the file. A missing or unreadable folder gives an empty list.
  */
-QStringList FindTemplates(const QString& folder);
+QStringList findTemplates(const QString& folder);

@@ -5,8 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QString>
-#include <QWebEngineProfile>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <chrono>
 
 /**
@@ -27,11 +27,11 @@ public:
      * engine has not answered within the time limit; after a timeout the page is of no
      * further use.
      */
-    QString ExtractText(const QString& html, std::chrono::seconds timeLimit);
+    QString extractText(const QString& html, std::chrono::seconds timeLimit);
 
 private:
     // False when the deadline passed first.
-    bool LoadBlankPage(QDeadlineTimer deadline);
+    bool loadBlankPage(QDeadlineTimer deadline);
 
     // Declared in the order they must be built, so the page is destroyed before the
     // profile and the interceptor it uses.

@@ -3,13 +3,19 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake
+    # Building, and the formatting check
+    build-essential cmake clang-format
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev libxkbcommon-dev
-    libcsv-dev
+    libcsv-dev libldap-dev
+    # Running: the RTF converter and the fonts signatures use
     libreoffice-writer-nogui
     fonts-liberation2 fonts-dejavu-core
-    xvfb xauth x11-utils imagemagick time
-    locales
+    # Testing: a display for screenshots, a directory server, a second RTF reader,
+    # sanitizers and fuzzing, and the checks of the installed tree and the package
+    xvfb xauth x11-utils imagemagick time locales
+    slapd ldap-utils unrtf
+    clang libclang-rt-14-dev
+    desktop-file-utils appstream man-db lintian dpkg-dev file
 )
 
 missing=()

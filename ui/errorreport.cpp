@@ -22,7 +22,7 @@ MessageRecorder& noticeRecorder()
 
 QString currentApplicationTitle()
 {
-    return ApplicationTitle(QCoreApplication::applicationFilePath());
+    return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
 void showBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
@@ -31,9 +31,9 @@ void showBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
     box.exec();
 }
 
-} // namespace
+}  // namespace
 
-QString ApplicationTitle(const QString& executablePath)
+QString applicationTitle(const QString& executablePath)
 {
     QString name = QFileInfo(executablePath).fileName();
     const qsizetype dot = name.indexOf(u'.');
@@ -44,7 +44,7 @@ QString ApplicationTitle(const QString& executablePath)
     return name.left(1) + name.mid(1).toLower();
 }
 
-QString ErrorReportText(const QString& errorText)
+QString errorReportText(const QString& errorText)
 {
     // Sentences that end in a letter or digit get their full stop; text that already
     // ends in punctuation at or below "." (or is empty) is left alone.
@@ -53,9 +53,9 @@ QString ErrorReportText(const QString& errorText)
     return errorText;
 }
 
-void ShowErrorReport(const QString& errorText, QWidget* parent)
+void showErrorReport(const QString& errorText, QWidget* parent)
 {
-    const QString text = ErrorReportText(errorText);
+    const QString text = errorReportText(errorText);
     if (errorRecorder()) {
         errorRecorder()(text);
         return;
@@ -63,18 +63,18 @@ void ShowErrorReport(const QString& errorText, QWidget* parent)
     showBox(QMessageBox::Critical, text, parent);
 }
 
-void RunReportingErrors(const std::function<void()>& handler, QWidget* parent)
+void runReportingErrors(const std::function<void()>& handler, QWidget* parent)
 {
     try {
         handler();
     } catch (const ReportableError& error) {
-        ShowErrorReport(error.text(), parent);
+        showErrorReport(error.text(), parent);
     } catch (const std::exception& error) {
-        ShowErrorReport(QString::fromUtf8(error.what()), parent);
+        showErrorReport(QString::fromUtf8(error.what()), parent);
     }
 }
 
-void ShowNoticeBox(const QString& text, QWidget* parent)
+void showNoticeBox(const QString& text, QWidget* parent)
 {
     if (noticeRecorder()) {
         noticeRecorder()(text);
@@ -83,12 +83,12 @@ void ShowNoticeBox(const QString& text, QWidget* parent)
     showBox(QMessageBox::NoIcon, text, parent);
 }
 
-void RecordErrorReportsForTests(MessageRecorder recorder)
+void recordErrorReportsForTests(MessageRecorder recorder)
 {
     errorRecorder() = std::move(recorder);
 }
 
-void RecordNoticesForTests(MessageRecorder recorder)
+void recordNoticesForTests(MessageRecorder recorder)
 {
     noticeRecorder() = std::move(recorder);
 }

@@ -9,7 +9,7 @@ namespace {
 constexpr int CaptionIndent = 6;
 constexpr int CaptionPadding = 2;
 
-} // namespace
+}  // namespace
 
 QRect GroupBoxStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                     SubControl subControl, const QWidget* widget) const
@@ -23,14 +23,12 @@ QRect GroupBoxStyle::subControlRect(ComplexControl control, const QStyleOptionCo
     const QRect label(option->rect.left() + CaptionIndent + CaptionPadding, option->rect.top(),
                       metrics.horizontalAdvance(caption), metrics.height());
     switch (subControl) {
-    case SC_GroupBoxLabel:
-        return label;
+    case SC_GroupBoxLabel: return label;
     case SC_GroupBoxFrame:
         return option->rect.adjusted(0, label.center().y() - option->rect.top(), 0, 0);
     case SC_GroupBoxContents:
         return option->rect.adjusted(1, label.bottom() + 1 - option->rect.top(), -1, -1);
-    default:
-        return QProxyStyle::subControlRect(control, option, subControl, widget);
+    default: return QProxyStyle::subControlRect(control, option, subControl, widget);
     }
 }
 

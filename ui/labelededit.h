@@ -12,7 +12,7 @@ class TLabeledEdit : public QLineEdit
 public:
     TLabeledEdit(const QString& caption, QWidget* parent);
 
-    QLabel* EditLabel() const { return m_label; }
+    QLabel* editLabel() const { return m_label; }
 
 protected:
     void moveEvent(QMoveEvent* event) override;

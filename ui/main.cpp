@@ -6,7 +6,7 @@
 
 int main(int argc, char* argv[])
 {
-    PrepareBrowserEngine();
+    prepareBrowserEngine();
     QApplication app(argc, argv);
 
     QIcon icon;

@@ -51,7 +51,7 @@ bool isWindowLevelReason(Qt::FocusReason reason)
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // EditMask
@@ -294,7 +294,8 @@ QString EditMask::literalPrefix() const
 // change goes through showContent(), which keeps its length and literals.
 
 TMaskEdit::TMaskEdit(const QString& delphiMask, QWidget* parent)
-    : QLineEdit(parent), m_mask(delphiMask)
+    : QLineEdit(parent)
+    , m_mask(delphiMask)
 {
     setMaxLength(int(m_mask.length()));
     // A drop would insert text behind the mask's back.
@@ -396,8 +397,9 @@ void TMaskEdit::focusInEvent(QFocusEvent* event)
     m_edited = false;
     // Tab selects everything (QLineEdit did) and a click places the caret itself; a focus
     // set by the program starts at the first gap.
-    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
-        reason != Qt::ShortcutFocusReason && reason != Qt::MouseFocusReason && !hasSelectedText())
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason
+        && reason != Qt::ShortcutFocusReason && reason != Qt::MouseFocusReason
+        && !hasSelectedText())
         setCursorPosition(int(firstGapOrEnd()));
 }
 
@@ -462,8 +464,8 @@ void TMaskEdit::mouseReleaseEvent(QMouseEvent* event)
     // X11's middle-button paste of the selection, through the mask.
     if (event->button() == Qt::MiddleButton) {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!isReadOnly() && clipboard->supportsSelection() &&
-            rect().contains(event->position().toPoint()))
+        if (!isReadOnly() && clipboard->supportsSelection()
+            && rect().contains(event->position().toPoint()))
             pasteText(clipboard->text(QClipboard::Selection));
         event->accept();
         return;
@@ -534,7 +536,7 @@ void TMaskEdit::reportInvalidInput()
 {
     setCursorPosition(int(firstGapOrEnd()));
     QApplication::beep();
-    ShowErrorReport(invalidInputText(), this);
+    showErrorReport(invalidInputText(), this);
 }
 
 void TMaskEdit::checkAfterFocusLoss()

@@ -104,7 +104,7 @@ private:
     qsizetype caretAfter(qsizetype pos) const;
     QString literalPrefix() const;
 
-    QString m_layout; // "0" at digit positions, the literal elsewhere
+    QString m_layout;  // "0" at digit positions, the literal elsewhere
     QChar m_blank = u'_';
     bool m_keepsLiterals = true;
 };
@@ -118,7 +118,7 @@ private:
  * When the field was edited since it got the focus, leaving it (to another control of the
  * same window) or pressing Enter checks that every digit position is filled; if not, the
  * field beeps, keeps (or takes back) the focus with the caret on the first gap, and reports
- * the error through ShowErrorReport(). Escape abandons the edits made since the focus came.
+ * the error through showErrorReport(). Escape abandons the edits made since the focus came.
  *
  * Change the text through setMaskedText(); QLineEdit::setText() is tolerated but only the
  * digits and the layout of its text are kept.
@@ -173,7 +173,7 @@ private:
 
     EditMask m_mask;
     QString m_focusInContent;
-    bool m_edited = false;          // by the user since the focus came (or since creation)
-    bool m_checkPending = false;    // a check after focus loss is queued
-    bool m_reclaimingFocus = false; // taking the focus back is not a new arrival
+    bool m_edited = false;           // by the user since the focus came (or since creation)
+    bool m_checkPending = false;     // a check after focus loss is queued
+    bool m_reclaimingFocus = false;  // taking the focus back is not a new arrival
 };

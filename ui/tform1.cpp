@@ -15,13 +15,13 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QUrl>
 #include <QWebEngineView>
@@ -49,7 +49,7 @@ QFont windowFont()
     return font;
 }
 
-} // namespace
+}  // namespace
 
 struct TForm1::PlatformServices
 {
@@ -85,7 +85,7 @@ TForm1::TForm1(SignatureServices* services, QWidget* parent)
     lbledt1->setFocus();
 
     // Errors of start-up are reported and the window opens all the same.
-    RunReportingErrors([this] { FormCreate(); }, this);
+    runReportingErrors([this] { FormCreate(); }, this);
 }
 
 TForm1::~TForm1() = default;
@@ -154,7 +154,7 @@ void TForm1::createControls()
     Image1->setPixmap(QPixmap(QStringLiteral(":/icons/save.png")));
     place(Image1, "Image1", 9, 248, 32, 32);
     connect(Image1, &TClickableImage::clicked, this,
-            [this] { RunReportingErrors([this] { Image1Click(); }, this); });
+            [this] { runReportingErrors([this] { Image1Click(); }, this); });
 
     lbl2 = label(QStringLiteral("Шаблон:"), "lbl2", 86, 262);
     cbb1 = new QComboBox(grp1);
@@ -166,7 +166,7 @@ void TForm1::createControls()
 
 void TForm1::setTabOrder()
 {
-    const QList<QWidget*> order = {lbledt1, lbledt2,   medt2,     lbledt4, medt1,
+    const QList<QWidget*> order = {lbledt1,   lbledt2,   medt2,     lbledt4, medt1,
                                    CheckBox2, MaskEdit1, CheckBox1, cbb1,    WebBrowser1};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
@@ -196,7 +196,7 @@ void TForm1::ListTemplates()
     const QString text = cbb1->currentText();
     cbb1->clear();
     cbb1->setEditText(text);  // clearing the list leaves the typed text alone
-    const QStringList names = FindTemplates(QDir::currentPath());
+    const QStringList names = findTemplates(QDir::currentPath());
     if (names.isEmpty())
         return;
     cbb1->addItems(names);
@@ -235,7 +235,7 @@ void TForm1::Image1Click()
 
 void TForm1::ShowNotice(const QString& text)
 {
-    ShowNoticeBox(text, this);
+    showNoticeBox(text, this);
 }
 
 void TForm1::Navigate(const QUrl& url)

@@ -21,7 +21,9 @@ struct SignatureServices;
  * The program's only window: the user's details on the left, the preview on the right.
  * It reads the fields and hands them to the generation run; it holds no signature logic.
  */
-class TForm1 : public QWidget, public SignatureHost
+class TForm1
+    : public QWidget
+    , public SignatureHost
 {
     Q_OBJECT
 

@@ -65,25 +65,27 @@ QStringList windowRun(const TSignatureInput& input, const QString& folder)
     return GenerateSignature(input, host, services.services);
 }
 
-const QString TemplateText =
-    u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\"></head>\n"
-    u"<body><p><b>%username%</b>, %position%</p>\n"
-    u"<p>Тел.: +7 (495) 123-45-67, внутр. %phone_int%</p>\n"
-    u"<p>Моб.: %phone_mobile%</p><p><a href=\"mailto:x\">%email%</a></p></body></html>\n"_qs;
+const QString TemplateText = QStringLiteral(
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\"></head>\n"
+    "<body><p><b>%username%</b>, %position%</p>\n"
+    "<p>Тел.: +7 (495) 123-45-67, внутр. %phone_int%</p>\n"
+    "<p>Моб.: %phone_mobile%</p><p><a href=\"mailto:x\">%email%</a></p></body></html>\n");
 
-QByteArray utf8Template(const QString& charset = u"utf-8"_qs)
+QByteArray utf8Template(const QString& charset = QStringLiteral("utf-8"))
 {
     return QByteArray("\xEF\xBB\xBF") + TemplateText.arg(charset).toUtf8();
 }
 
 QByteArray utf16LeTemplate()
 {
-    return QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE).encode(TemplateText.arg(u"utf-16"_qs));
+    return QByteArray("\xFF\xFE")
+           + QStringEncoder(QStringConverter::Utf16LE)
+                 .encode(TemplateText.arg(QStringLiteral("utf-16")));
 }
 
-const QString BlankMobile = u"+7"_qs + QString(14, u' ');
+const QString blankMobile = QStringLiteral("+7") + QString(14, u' ');
 
-} // namespace
+}  // namespace
 
 class TestCli : public QObject
 {
@@ -111,11 +113,11 @@ private:
 
 void TestCli::init()
 {
-    QVERIFY(!cliEnvironment().value(u"XDG_CACHE_HOME"_qs).isEmpty());
+    QVERIFY(!cliEnvironment().value(QStringLiteral("XDG_CACHE_HOME")).isEmpty());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir(m_dir->path()).mkpath(u"cli"_qs));
-    QVERIFY(QDir(m_dir->path()).mkpath(u"window"_qs));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("cli")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("window")));
 }
 
 void TestCli::generateWritesWhatTheWindowWrites_data()
@@ -128,23 +130,32 @@ void TestCli::generateWritesWhatTheWindowWrites_data()
 
     QTest::newRow("UTF-16, every option")
         << utf16LeTemplate()
-        << QStringList{u"--name"_qs, u"Иванов Иван Петрович"_qs, u"--position"_qs, u"Инженер"_qs,
-                       u"--email"_qs, u"ivanov@example.ru"_qs, u"--internal"_qs, u"012"_qs,
-                       u"--mobile"_qs, u"8 912 345-67-89"_qs, u"--extra-mobile"_qs,
-                       u"+7 (900) 111 22 33"_qs}
-        << QStringList{u"Иванов Иван Петрович"_qs, u"Инженер"_qs, u"ivanov@example.ru"_qs,
-                       u"012"_qs, u"+7 912 345 67 89"_qs, u"+7 900 111 22 33"_qs}
+        << QStringList{QStringLiteral("--name"),         QStringLiteral("Иванов Иван Петрович"),
+                       QStringLiteral("--position"),     QStringLiteral("Инженер"),
+                       QStringLiteral("--email"),        QStringLiteral("ivanov@example.ru"),
+                       QStringLiteral("--internal"),     QStringLiteral("012"),
+                       QStringLiteral("--mobile"),       QStringLiteral("8 912 345-67-89"),
+                       QStringLiteral("--extra-mobile"), QStringLiteral("+7 (900) 111 22 33")}
+        << QStringList{QStringLiteral("Иванов Иван Петрович"), QStringLiteral("Инженер"),
+                       QStringLiteral("ivanov@example.ru"),    QStringLiteral("012"),
+                       QStringLiteral("+7 912 345 67 89"),     QStringLiteral("+7 900 111 22 33")}
         << true;
     QTest::newRow("UTF-8, options left out")
         << utf8Template() << QStringList()
-        << QStringList{QString(), QString(), QString(), u"000"_qs, BlankMobile, BlankMobile}
+        << QStringList{QString(),   QString(),  QString(), QStringLiteral("000"),
+                       blankMobile, blankMobile}
         << false;
     QTest::newRow("extra number ticked, blank; odd name")
         << utf8Template()
-        << QStringList{u"--name"_qs, u"Ли #1 %20?"_qs, u"--mobile"_qs, u"9123456789"_qs,
-                       u"--extra-mobile"_qs, QString()}
-        << QStringList{u"Ли #1 %20?"_qs, QString(), QString(), u"000"_qs, u"+7 912 345 67 89"_qs,
-                       BlankMobile}
+        << QStringList{QStringLiteral("--name"),         QStringLiteral("Ли #1 %20?"),
+                       QStringLiteral("--mobile"),       QStringLiteral("9123456789"),
+                       QStringLiteral("--extra-mobile"), QString()}
+        << QStringList{QStringLiteral("Ли #1 %20?"),
+                       QString(),
+                       QString(),
+                       QStringLiteral("000"),
+                       QStringLiteral("+7 912 345 67 89"),
+                       blankMobile}
         << true;
 }
 
@@ -155,15 +166,18 @@ void TestCli::generateWritesWhatTheWindowWrites()
     QFETCH(QStringList, fields);
     QFETCH(bool, extraOn);
 
-    const QString cliDir = path(u"cli"_qs);
-    const QString windowDir = path(u"window"_qs);
-    const QString templateName = u"office_template.htm"_qs;
+    const QString cliDir = path(QStringLiteral("cli"));
+    const QString windowDir = path(QStringLiteral("window"));
+    const QString templateName = QStringLiteral("office_template.htm");
     QVERIFY(writeBytes(cliDir + u'/' + templateName, templateBytes));
     QVERIFY(writeBytes(windowDir + u'/' + templateName, templateBytes));
 
-    const CliRun run = runCli(QStringList{u"generate"_qs, u"--template"_qs, templateName} + options, cliDir);
+    const CliRun run =
+        runCli(QStringList{QStringLiteral("generate"), QStringLiteral("--template"), templateName}
+                   + options,
+               cliDir);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(!run.err.contains(u"error:"_qs), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("error:")), qPrintable(run.err));
 
     TSignatureInput input;
     input.TemplateName = templateName;
@@ -189,13 +203,16 @@ void TestCli::leftOutTemplateIsTheWindowsOne()
 {
     // The window starts with "cbb1" in its template box; with no such file the run fails
     // with the engine's own error.
-    const CliRun run = runCli({u"generate"_qs, u"--name"_qs, u"Иванов Иван"_qs}, path(u"cli"_qs));
+    const CliRun run = runCli(
+        {QStringLiteral("generate"), QStringLiteral("--name"), QStringLiteral("Иванов Иван")},
+        path(QStringLiteral("cli")));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(u"error: Cannot open file \""_qs + QDir(path(u"cli"_qs)).filePath(u"cbb1"_qs)
-                              + u"\". No such file or directory"_qs),
+    QVERIFY2(run.err.contains(QStringLiteral("error: Cannot open file \"")
+                              + QDir(path(QStringLiteral("cli"))).filePath(QStringLiteral("cbb1"))
+                              + QStringLiteral("\". No such file or directory")),
              qPrintable(run.err));
     QCOMPARE(run.out, QString());
-    QCOMPARE(folderEntries(path(u"cli"_qs)), QStringList());
+    QCOMPARE(folderEntries(path(QStringLiteral("cli"))), QStringList());
 }
 
 void TestCli::refusesABadCommandLine_data()
@@ -203,34 +220,43 @@ void TestCli::refusesABadCommandLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    const QStringList generate{u"generate"_qs, u"--template"_qs, u"office_template.htm"_qs};
+    const QStringList generate{QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("office_template.htm")};
     QTest::newRow("short mobile")
-        << generate + QStringList{u"--mobile"_qs, u"912 345 67"_qs}
-        << u"error: --mobile: \"912 345 67\" is not a mobile number"_qs;
+        << generate + QStringList{QStringLiteral("--mobile"), QStringLiteral("912 345 67")}
+        << QStringLiteral("error: --mobile: \"912 345 67\" is not a mobile number");
     QTest::newRow("extra mobile with a foreign code")
-        << generate + QStringList{u"--extra-mobile"_qs, u"+44 20 7946 0958"_qs}
-        << u"error: --extra-mobile: \"+44 20 7946 0958\" is not a mobile number"_qs;
+        << generate
+               + QStringList{QStringLiteral("--extra-mobile"), QStringLiteral("+44 20 7946 0958")}
+        << QStringLiteral("error: --extra-mobile: \"+44 20 7946 0958\" is not a mobile number");
     QTest::newRow("two-digit extension")
-        << generate + QStringList{u"--internal"_qs, u"12"_qs}
-        << u"error: --internal: \"12\" is not an extension"_qs;
+        << generate + QStringList{QStringLiteral("--internal"), QStringLiteral("12")}
+        << QStringLiteral("error: --internal: \"12\" is not an extension");
     QTest::newRow("line break in the name")
-        << generate + QStringList{u"--name"_qs, u"Иванов\nИван"_qs}
-        << u"error: --name: a line break cannot go into a file name"_qs;
+        << generate + QStringList{QStringLiteral("--name"), QStringLiteral("Иванов\nИван")}
+        << QStringLiteral("error: --name: a line break cannot go into a file name");
     QTest::newRow("control character in the position")
-        << generate + QStringList{u"--position"_qs, u"Инженер\x1b[31m"_qs}
-        << u"error: --position: the control character U+001B cannot go into a signature"_qs;
+        << generate + QStringList{QStringLiteral("--position"), QStringLiteral("Инженер\x1b[31m")}
+        << QStringLiteral(
+               "error: --position: the control character U+001B cannot go into a signature");
     QTest::newRow("unknown option")
-        << generate + QStringList{u"--nmae"_qs, u"Иванов"_qs} << u"error: Unknown option 'nmae'."_qs;
+        << generate + QStringList{QStringLiteral("--nmae"), QStringLiteral("Иванов")}
+        << QStringLiteral("error: Unknown option 'nmae'.");
     QTest::newRow("value missing")
-        << QStringList{u"generate"_qs, u"--template"_qs} << u"error: Missing value after '--template'."_qs;
-    QTest::newRow("unknown command") << QStringList{u"make"_qs} << u"error: unknown command \"make\""_qs;
+        << QStringList{QStringLiteral("generate"), QStringLiteral("--template")}
+        << QStringLiteral("error: Missing value after '--template'.");
+    QTest::newRow("unknown command")
+        << QStringList{QStringLiteral("make")} << QStringLiteral("error: unknown command \"make\"");
     QTest::newRow("batch without --out")
-        << QStringList{u"batch"_qs, u"staff.csv"_qs, u"--template"_qs, u"office_template.htm"_qs}
-        << u"error: --out is required"_qs;
+        << QStringList{QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                       QStringLiteral("--template"), QStringLiteral("office_template.htm")}
+        << QStringLiteral("error: --out is required");
     QTest::newRow("staff list without a name column")
-        << QStringList{u"batch"_qs, u"nameless.csv"_qs, u"--template"_qs, u"office_template.htm"_qs,
-                       u"--out"_qs, u"out"_qs}
-        << u"error: nameless.csv: the header (row 1) has no \"ФИО\" (full_name) column"_qs;
+        << QStringList{QStringLiteral("batch"),      QStringLiteral("nameless.csv"),
+                       QStringLiteral("--template"), QStringLiteral("office_template.htm"),
+                       QStringLiteral("--out"),      QStringLiteral("out")}
+        << QStringLiteral(
+               "error: nameless.csv: the header (row 1) has no \"ФИО\" (full_name) column");
 }
 
 void TestCli::refusesABadCommandLine()
@@ -238,10 +264,10 @@ void TestCli::refusesABadCommandLine()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
 
-    const QString dir = path(u"cli"_qs);
-    QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, utf8Template()));
-    QVERIFY(writeBytes(dir + u"/staff.csv"_qs, "full_name\nИванов Иван\n"));
-    QVERIFY(writeBytes(dir + u"/nameless.csv"_qs, "Фамилия;Имя\nИванов;Иван\n"));
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    QVERIFY(writeBytes(dir + QStringLiteral("/staff.csv"), "full_name\nИванов Иван\n"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/nameless.csv"), "Фамилия;Имя\nИванов;Иван\n"));
     const QStringList before = folderEntries(dir);
 
     const CliRun run = runCli(arguments, dir);
@@ -253,166 +279,199 @@ void TestCli::refusesABadCommandLine()
 
 void TestCli::generateWritesTheSignatureSet()
 {
-    const QString dir = path(u"cli"_qs);
-    QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, utf8Template()));
-    QVERIFY(QDir(dir).mkdir(u"signatures"_qs));
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("signatures")));
     QProcessEnvironment environment = cliEnvironment();
-    environment.insert(u"APPDATA"_qs, path(u"window"_qs));  // must stay untouched
+    environment.insert(QStringLiteral("APPDATA"),
+                       path(QStringLiteral("window")));  // must stay untouched
 
-    const CliRun run = runCli({u"generate"_qs, u"--template"_qs, u"office_template.htm"_qs,
-                               u"--name"_qs, u"Иванов Иван"_qs, u"--email"_qs, u"i@example.ru"_qs,
-                               u"--files"_qs, u"--no-open"_qs, u"--signature-folder"_qs,
-                               dir + u"/signatures"_qs},
+    const CliRun run = runCli({QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                               QStringLiteral("Иванов Иван"), QStringLiteral("--email"),
+                               QStringLiteral("i@example.ru"), QStringLiteral("--files"),
+                               QStringLiteral("--no-open"), QStringLiteral("--signature-folder"),
+                               dir + QStringLiteral("/signatures")},
                               dir, environment);
     QCOMPARE(run.exitCode, 0);
-    const QString set = dir + u"/signatures/Ivanov_Ivan"_qs;
-    QCOMPARE(lines(run.out), (QStringList{dir + u"/Ivanov_Ivan.htm"_qs, set + u".htm"_qs,
-                                          set + u".txt"_qs, set + u".rtf"_qs}));
-    QCOMPARE(folderEntries(dir + u"/signatures"_qs),
-             (QStringList{u"Ivanov_Ivan.htm"_qs, u"Ivanov_Ivan.rtf"_qs, u"Ivanov_Ivan.txt"_qs}));
-    QVERIFY(readBytes(set + u".rtf"_qs).startsWith("{\\rtf"));
-    QCOMPARE(readBytes(set + u".htm"_qs), readBytes(dir + u"/Ivanov_Ivan.htm"_qs));
-    QVERIFY(readBytes(set + u".txt"_qs).contains(u"Иванов Иван"_qs.toUtf8()));
-    QCOMPARE(folderEntries(path(u"window"_qs)), QStringList());
+    const QString set = dir + QStringLiteral("/signatures/Ivanov_Ivan");
+    QCOMPARE(lines(run.out),
+             (QStringList{dir + QStringLiteral("/Ivanov_Ivan.htm"), set + QStringLiteral(".htm"),
+                          set + QStringLiteral(".txt"), set + QStringLiteral(".rtf")}));
+    QCOMPARE(folderEntries(dir + QStringLiteral("/signatures")),
+             (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
+                          QStringLiteral("Ivanov_Ivan.txt")}));
+    QVERIFY(readBytes(set + QStringLiteral(".rtf")).startsWith("{\\rtf"));
+    QCOMPARE(readBytes(set + QStringLiteral(".htm")),
+             readBytes(dir + QStringLiteral("/Ivanov_Ivan.htm")));
+    QVERIFY(
+        readBytes(set + QStringLiteral(".txt")).contains(QStringLiteral("Иванов Иван").toUtf8()));
+    QCOMPARE(folderEntries(path(QStringLiteral("window"))), QStringList());
 }
 
 void TestCli::generateFailsAfterANotice()
 {
     // Without LibreOffice the window shows "Не могу запустить MS Word" and leaves the
     // temporary copy; the command line goes on as the window does, but fails.
-    const QString dir = path(u"cli"_qs);
-    QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, utf8Template()));
-    QVERIFY(QDir(dir).mkdir(u"signatures"_qs));
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("signatures")));
     QProcessEnvironment environment = cliEnvironment();
-    environment.insert(u"PATH"_qs, path(u"window"_qs));  // an empty folder: no soffice there
+    environment.insert(QStringLiteral("PATH"),
+                       path(QStringLiteral("window")));  // an empty folder: no soffice there
 
-    const CliRun run = runCli({u"generate"_qs, u"--template"_qs, u"office_template.htm"_qs,
-                               u"--name"_qs, u"Иванов Иван"_qs, u"--files"_qs, u"--no-open"_qs,
-                               u"--signature-folder"_qs, dir + u"/signatures"_qs},
+    const CliRun run = runCli({QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                               QStringLiteral("Иванов Иван"), QStringLiteral("--files"),
+                               QStringLiteral("--no-open"), QStringLiteral("--signature-folder"),
+                               dir + QStringLiteral("/signatures")},
                               dir, environment);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(u"warning: Не могу запустить MS Word"_qs), qPrintable(run.err));
-    const QString set = dir + u"/signatures/Ivanov_Ivan"_qs;
-    QCOMPARE(lines(run.out), (QStringList{dir + u"/Ivanov_Ivan.htm"_qs, set + u".htm"_qs,
-                                          set + u".txt"_qs, set + u"_tmp.htm"_qs}));
+    QVERIFY2(run.err.contains(QStringLiteral("warning: Не могу запустить MS Word")),
+             qPrintable(run.err));
+    const QString set = dir + QStringLiteral("/signatures/Ivanov_Ivan");
+    QCOMPARE(lines(run.out),
+             (QStringList{dir + QStringLiteral("/Ivanov_Ivan.htm"), set + QStringLiteral(".htm"),
+                          set + QStringLiteral(".txt"), set + QStringLiteral("_tmp.htm")}));
 }
 
 void TestCli::batchSkipsBadRows()
 {
-    const QString dir = path(u"cli"_qs);
+    const QString dir = path(QStringLiteral("cli"));
     // The template sits in the output folder, where row 8's name would write over it.
-    QVERIFY(QDir(dir).mkdir(u"out"_qs));
-    const QString templatePath = dir + u"/out/c2_template.htm"_qs;
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("out")));
+    const QString templatePath = dir + QStringLiteral("/out/c2_template.htm");
     QVERIFY(writeBytes(templatePath, utf16LeTemplate()));
     // Rows 2 and 3 hold a separator, quotes and a line break in quoted cells; row 4 has a
     // number the window would not take; row 5 gives the file name of row 2 again, row 9
     // that of row 6, with a "%1" for the message; row 7 holds a NUL, which would end the
     // text.
-    QVERIFY(writeBytes(dir + u"/staff.csv"_qs,
-                       (u"full_name,Position,email,internal,mobile,extra_mobile\n"
-                        u"Иванов Иван,\"Инженер, \"\"главный\"\"\",i@x.ru,012,8 912 345-67-89,\n"
-                        u"Петров Пётр,\"Начальник\nотдела\",p@x.ru,,+7 (912) 000 11 22,89001112233\n"
-                        u"Сидоров Сидор,Техник,s@x.ru,000,12345,\n"
-                        u"Иванов Иван,Дубль,d@x.ru,000,,\n"
-                        u"Смирнова Анна %1,Бухгалтер,a@x.ru,345,,\n"
-                        u"Кузнецов Олег,Инж"_qs + QChar(0) + u"енер,k@x.ru,,,\n"
-                        u"c2 template,Шаблон,t@x.ru,,,\n"
-                        u"смирнова анна %1,Дубль,d@x.ru,,,\n"_qs).toUtf8()));
+    QVERIFY(writeBytes(
+        dir + QStringLiteral("/staff.csv"),
+        (QStringLiteral("full_name,Position,email,internal,mobile,extra_mobile\n"
+                        "Иванов Иван,\"Инженер, \"\"главный\"\"\",i@x.ru,012,8 912 345-67-89,\n"
+                        "Петров Пётр,\"Начальник\nотдела\",p@x.ru,,+7 (912) 000 11 22,89001112233\n"
+                        "Сидоров Сидор,Техник,s@x.ru,000,12345,\n"
+                        "Иванов Иван,Дубль,d@x.ru,000,,\n"
+                        "Смирнова Анна %1,Бухгалтер,a@x.ru,345,,\n"
+                        "Кузнецов Олег,Инж")
+         + QChar(0)
+         + QStringLiteral("енер,k@x.ru,,,\n"
+                          "c2 template,Шаблон,t@x.ru,,,\n"
+                          "смирнова анна %1,Дубль,d@x.ru,,,\n"))
+            .toUtf8()));
 
-    const CliRun run = runCli({u"batch"_qs, u"staff.csv"_qs, u"--template"_qs,
-                               u"out/c2_template.htm"_qs, u"--out"_qs, u"out"_qs},
+    const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                               QStringLiteral("--template"), QStringLiteral("out/c2_template.htm"),
+                               QStringLiteral("--out"), QStringLiteral("out")},
                               dir);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(lines(run.out), QStringList{u"3 written, 5 failed"_qs});
-    const QStringList errors = lines(run.err).filter(u"error:"_qs);
-    QCOMPARE(errors,
-             (QStringList{u"error: row 4: column \"mobile\": \"12345\" is not a mobile number; "
-                          u"give 10 digits, or 11 starting with 7 or 8, e.g. \"8 912 345-67-89\""_qs,
-                          u"error: row 7: column \"Position\": the control character U+0000 cannot "
-                          u"go into a signature"_qs,
-                          u"error: row 5: the files for \"Ivanov_Ivan\" (from \"Иванов Иван\") "
-                          u"would clash with those of row 2 (letter case aside)"_qs,
-                          u"error: row 8: Файл подписи \""_qs + templatePath
-                              + u"\" совпадает с шаблоном: шаблон не перезаписан"_qs,
-                          u"error: row 9: the files for \"smirnova_anna_%1\" (from \"смирнова анна "
-                          u"%1\") would clash with those of row 6 (letter case aside)"_qs}));
+    QCOMPARE(lines(run.out), QStringList{QStringLiteral("3 written, 5 failed")});
+    const QStringList errors = lines(run.err).filter(QStringLiteral("error:"));
+    QCOMPARE(
+        errors,
+        (QStringList{
+            QStringLiteral("error: row 4: column \"mobile\": \"12345\" is not a mobile number; "
+                           "give 10 digits, or 11 starting with 7 or 8, e.g. \"8 912 345-67-89\""),
+            QStringLiteral("error: row 5: the files for \"Ivanov_Ivan\" (from \"Иванов Иван\") "
+                           "would clash with those of row 2 (letter case aside)"),
+            QStringLiteral("error: row 7: column \"Position\": the control character U+0000 cannot "
+                           "go into a signature"),
+            QStringLiteral("error: row 8: Файл подписи \"") + templatePath
+                + QStringLiteral("\" совпадает с шаблоном: шаблон не перезаписан"),
+            QStringLiteral("error: row 9: the files for \"smirnova_anna_%1\" (from \"смирнова анна "
+                           "%1\") would clash with those of row 6 (letter case aside)")}));
     QCOMPARE(readBytes(templatePath), utf16LeTemplate());
 
-    QStringList expected{u"c2_template.htm"_qs};
-    for (const QString& base : {u"Ivanov_Ivan"_qs, u"Petrov_Pyotr"_qs, u"Smirnova_Anna_%1"_qs})
-        expected << base + u".htm"_qs << base + u".rtf"_qs << base + u".txt"_qs;
+    QStringList expected{QStringLiteral("c2_template.htm")};
+    for (const QString& base : {QStringLiteral("Ivanov_Ivan"), QStringLiteral("Petrov_Pyotr"),
+                                QStringLiteral("Smirnova_Anna_%1")})
+        expected << base + QStringLiteral(".htm") << base + QStringLiteral(".rtf")
+                 << base + QStringLiteral(".txt");
     expected.sort();
-    QCOMPARE(folderEntries(dir + u"/out"_qs), expected);
+    QCOMPARE(folderEntries(dir + QStringLiteral("/out")), expected);
 
     // Each set is what the window's run writes for the row's values.
     TSignatureInput input;
-    input.TemplateName = u"office_template.htm"_qs;
-    input.FullName = u"Иванов Иван"_qs;
-    input.Position = u"Инженер, \"главный\""_qs;
-    input.Email = u"i@x.ru"_qs;
-    input.InternalNumber = u"012"_qs;
-    input.Mobile = u"+7 912 345 67 89"_qs;
-    input.ExtraMobile = BlankMobile;
-    QVERIFY(writeBytes(path(u"window/office_template.htm"_qs), utf16LeTemplate()));
-    QCOMPARE(readBytes(dir + u"/out/Ivanov_Ivan.htm"_qs),
-             readBytes(windowRun(input, path(u"window"_qs)).value(0)));
+    input.TemplateName = QStringLiteral("office_template.htm");
+    input.FullName = QStringLiteral("Иванов Иван");
+    input.Position = QStringLiteral("Инженер, \"главный\"");
+    input.Email = QStringLiteral("i@x.ru");
+    input.InternalNumber = QStringLiteral("012");
+    input.Mobile = QStringLiteral("+7 912 345 67 89");
+    input.ExtraMobile = blankMobile;
+    QVERIFY(writeBytes(path(QStringLiteral("window/office_template.htm")), utf16LeTemplate()));
+    QCOMPARE(readBytes(dir + QStringLiteral("/out/Ivanov_Ivan.htm")),
+             readBytes(windowRun(input, path(QStringLiteral("window"))).value(0)));
 
-    input.FullName = u"Петров Пётр"_qs;
-    input.Position = u"Начальник\nотдела"_qs;
-    input.Email = u"p@x.ru"_qs;
-    input.InternalNumber = u"000"_qs;
-    input.Mobile = u"+7 912 000 11 22"_qs;
-    input.ExtraMobile = u"+7 900 111 22 33"_qs;
+    input.FullName = QStringLiteral("Петров Пётр");
+    input.Position = QStringLiteral("Начальник\nотдела");
+    input.Email = QStringLiteral("p@x.ru");
+    input.InternalNumber = QStringLiteral("000");
+    input.Mobile = QStringLiteral("+7 912 000 11 22");
+    input.ExtraMobile = QStringLiteral("+7 900 111 22 33");
     input.ExtraMobileOn = true;
-    QCOMPARE(readBytes(dir + u"/out/Petrov_Pyotr.htm"_qs),
-             readBytes(windowRun(input, path(u"window"_qs)).value(0)));
-    QVERIFY(readBytes(dir + u"/out/Petrov_Pyotr.rtf"_qs).startsWith("{\\rtf"));
+    QCOMPARE(readBytes(dir + QStringLiteral("/out/Petrov_Pyotr.htm")),
+             readBytes(windowRun(input, path(QStringLiteral("window"))).value(0)));
+    QVERIFY(readBytes(dir + QStringLiteral("/out/Petrov_Pyotr.rtf")).startsWith("{\\rtf"));
 }
 
 void TestCli::batchReadsExcelsSemicolonsAndMark()
 {
-    const QString dir = path(u"cli"_qs);
-    QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, utf8Template()));
-    QVERIFY(writeBytes(dir + u"/staff.csv"_qs,
-                       QByteArray("\xEF\xBB\xBF")
-                           + u"ФИО;Должность;E-mail;Внутренний;Мобильный;Дополнительный\r\n"
-                             u"Иванов Иван;\"Инженер; связь\";i@x.ru;012;89123456789;\r\n"
-                             u"Козлова Мария;Юрист;m@x.ru;000;;9001112233\r\n"_qs.toUtf8()));
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    QVERIFY(writeBytes(
+        dir + QStringLiteral("/staff.csv"),
+        QByteArray("\xEF\xBB\xBF")
+            + QStringLiteral("ФИО;Должность;E-mail;Внутренний;Мобильный;Дополнительный\r\n"
+                             "Иванов Иван;\"Инженер; связь\";i@x.ru;012;89123456789;\r\n"
+                             "Козлова Мария;Юрист;m@x.ru;000;;9001112233\r\n")
+                  .toUtf8()));
 
-    const CliRun run = runCli({u"batch"_qs, u"staff.csv"_qs, u"--template"_qs,
-                               u"office_template.htm"_qs, u"--out"_qs, u"out"_qs},
+    const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                               QStringLiteral("--template"), QStringLiteral("office_template.htm"),
+                               QStringLiteral("--out"), QStringLiteral("out")},
                               dir);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(lines(run.out), QStringList{u"2 written, 0 failed"_qs});
-    QVERIFY2(!run.err.contains(u"error:"_qs) && !run.err.contains(u"warning:"_qs), qPrintable(run.err));
-    QCOMPARE(folderEntries(dir + u"/out"_qs),
-             (QStringList{u"Ivanov_Ivan.htm"_qs, u"Ivanov_Ivan.rtf"_qs, u"Ivanov_Ivan.txt"_qs,
-                          u"Kozlova_Mariya.htm"_qs, u"Kozlova_Mariya.rtf"_qs, u"Kozlova_Mariya.txt"_qs}));
-    const QString text = QString::fromUtf8(readBytes(dir + u"/out/Ivanov_Ivan.txt"_qs));
-    QVERIFY2(text.contains(u"Иванов Иван, Инженер; связь"_qs), qPrintable(text));
-    QVERIFY2(text.contains(u"Тел.: +7 (495) 123-45-67, внутр. 012"_qs), qPrintable(text));
-    const QString second = QString::fromUtf8(readBytes(dir + u"/out/Kozlova_Mariya.txt"_qs));
+    QCOMPARE(lines(run.out), QStringList{QStringLiteral("2 written, 0 failed")});
+    QVERIFY2(!run.err.contains(QStringLiteral("error:"))
+                 && !run.err.contains(QStringLiteral("warning:")),
+             qPrintable(run.err));
+    QCOMPARE(
+        folderEntries(dir + QStringLiteral("/out")),
+        (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
+                     QStringLiteral("Ivanov_Ivan.txt"), QStringLiteral("Kozlova_Mariya.htm"),
+                     QStringLiteral("Kozlova_Mariya.rtf"), QStringLiteral("Kozlova_Mariya.txt")}));
+    const QString text = QString::fromUtf8(readBytes(dir + QStringLiteral("/out/Ivanov_Ivan.txt")));
+    QVERIFY2(text.contains(QStringLiteral("Иванов Иван, Инженер; связь")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Тел.: +7 (495) 123-45-67, внутр. 012")),
+             qPrintable(text));
+    const QString second =
+        QString::fromUtf8(readBytes(dir + QStringLiteral("/out/Kozlova_Mariya.txt")));
     // The browser's text folds the blank first number's spaces into one.
-    QVERIFY2(second.contains(u"Моб.: +7 , +7 900 111 22 33"_qs), qPrintable(second));
+    QVERIFY2(second.contains(QStringLiteral("Моб.: +7 , +7 900 111 22 33")), qPrintable(second));
 }
 
 void TestCli::batchWithoutLibreOfficeKeepsTheCopies()
 {
-    const QString dir = path(u"cli"_qs);
-    QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, utf8Template()));
-    QVERIFY(writeBytes(dir + u"/staff.csv"_qs, "full_name\nIvanov\nPetrov\n"));
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    QVERIFY(writeBytes(dir + QStringLiteral("/staff.csv"), "full_name\nIvanov\nPetrov\n"));
     QProcessEnvironment environment = cliEnvironment();
-    environment.insert(u"PATH"_qs, path(u"window"_qs));  // an empty folder: no soffice there
+    environment.insert(QStringLiteral("PATH"),
+                       path(QStringLiteral("window")));  // an empty folder: no soffice there
 
-    const CliRun run = runCli({u"batch"_qs, u"staff.csv"_qs, u"--template"_qs,
-                               u"office_template.htm"_qs, u"--out"_qs, u"out"_qs},
+    const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                               QStringLiteral("--template"), QStringLiteral("office_template.htm"),
+                               QStringLiteral("--out"), QStringLiteral("out")},
                               dir, environment);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err.count(u"Не могу запустить MS Word"_qs), 1);
-    QCOMPARE(lines(run.out), QStringList{u"0 written, 2 failed"_qs});
-    QCOMPARE(folderEntries(dir + u"/out"_qs),
-             (QStringList{u"Ivanov.htm"_qs, u"Ivanov.txt"_qs, u"Ivanov_tmp.htm"_qs, u"Petrov.htm"_qs,
-                          u"Petrov.txt"_qs, u"Petrov_tmp.htm"_qs}));
+    QCOMPARE(run.err.count(QStringLiteral("Не могу запустить MS Word")), 1);
+    QCOMPARE(lines(run.out), QStringList{QStringLiteral("0 written, 2 failed")});
+    QCOMPARE(folderEntries(dir + QStringLiteral("/out")),
+             (QStringList{QStringLiteral("Ivanov.htm"), QStringLiteral("Ivanov.txt"),
+                          QStringLiteral("Ivanov_tmp.htm"), QStringLiteral("Petrov.htm"),
+                          QStringLiteral("Petrov.txt"), QStringLiteral("Petrov_tmp.htm")}));
 }
 
 void TestCli::warnsAboutTheWrittenFiles_data()
@@ -420,12 +479,12 @@ void TestCli::warnsAboutTheWrittenFiles_data()
     QTest::addColumn<QByteArray>("templateBytes");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("name twice")
-        << QByteArray("\xEF\xBB\xBF<p>%username%</p><p>%username%</p>")
-        << u"the placeholder %username% is left unfilled"_qs;
+    QTest::newRow("name twice") << QByteArray("\xEF\xBB\xBF<p>%username%</p><p>%username%</p>")
+                                << QStringLiteral("the placeholder %username% is left unfilled");
     QTest::newRow("charset of another encoding")
-        << utf8Template(u"windows-1251"_qs)
-        << u"the HTML declares charset \"windows-1251\", but the file is written in utf-8"_qs;
+        << utf8Template(QStringLiteral("windows-1251"))
+        << QStringLiteral(
+               "the HTML declares charset \"windows-1251\", but the file is written in utf-8");
 }
 
 void TestCli::warnsAboutTheWrittenFiles()
@@ -433,15 +492,17 @@ void TestCli::warnsAboutTheWrittenFiles()
     QFETCH(QByteArray, templateBytes);
     QFETCH(QString, warning);
 
-    const QString dir = path(u"cli"_qs);
-    QVERIFY(writeBytes(dir + u"/office_template.htm"_qs, templateBytes));
-    const CliRun run = runCli({u"generate"_qs, u"--template"_qs, u"office_template.htm"_qs,
-                               u"--name"_qs, u"Иванов Иван"_qs},
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), templateBytes));
+    const CliRun run = runCli({QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                               QStringLiteral("Иванов Иван")},
                               dir);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.err.contains(u"warning: "_qs + dir + u"/Ivanov_Ivan.htm: "_qs + warning),
+    QVERIFY2(run.err.contains(QStringLiteral("warning: ") + dir
+                              + QStringLiteral("/Ivanov_Ivan.htm: ") + warning),
              qPrintable(run.err));
-    QCOMPARE(run.err.count(u"warning:"_qs), 1);
+    QCOMPARE(run.err.count(QStringLiteral("warning:")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

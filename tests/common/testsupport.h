@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codepage.h"
 #include "signaturehost.h"
 
 #include <QByteArray>
@@ -30,8 +31,7 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 /** The entries of a folder, sorted, hidden ones included. */
 inline QStringList folderEntries(const QString& path)
 {
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                QDir::Name);
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 /** Records what a run asks of its window. */
@@ -86,4 +86,17 @@ private:
     const char* m_name;
     bool m_wasSet;
     QByteArray m_previous;
+};
+
+/** Fixes the system code page for one test and restores the locale's on every way out. */
+class ScopedCodePage
+{
+public:
+    explicit ScopedCodePage(const QByteArray& name)
+    {
+        CodePage::overrideSystem(CodePage::fromName(name));
+    }
+    ~ScopedCodePage() { CodePage::overrideSystem(std::nullopt); }
+    ScopedCodePage(const ScopedCodePage&) = delete;
+    ScopedCodePage& operator=(const ScopedCodePage&) = delete;
 };

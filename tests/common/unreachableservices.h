@@ -5,12 +5,18 @@
 #include <QTest>
 
 /** Services for runs without the signature set: reaching any of them fails the test. */
-class UnreachableServices : public PlainTextConverter, public RtfConverter, public FolderOpener
+class UnreachableServices
+    : public PlainTextConverter
+    , public RtfConverter
+    , public FolderOpener
 {
 public:
     QString HtmlToText(const QString&) override { return fail(), QString(); }
-    void ConvertToRtf(const QList<RtfJob>&) override { fail(); }
-    void OpenFolder(const QString&) override { fail(); }
+    QList<RtfOutcome> convertToRtf(const QList<RtfJob>&) override
+    {
+        return fail(), QList<RtfOutcome>();
+    }
+    void openFolder(const QString&) override { fail(); }
 
     SignatureServices services{*this, *this, *this};
 

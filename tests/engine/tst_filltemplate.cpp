@@ -5,9 +5,9 @@
 
 namespace {
 
-const QString UntouchedMobile = u"+7"_qs + QString(14, u' ');
+const QString UntouchedMobile = QStringLiteral("+7") + QString(14, u' ');
 
-} // namespace
+}  // namespace
 
 class TestFillTemplate : public QObject
 {
@@ -28,39 +28,42 @@ void TestFillTemplate::fills_data()
     QTest::addColumn<bool>("extraMobileOn");
     QTest::addColumn<QString>("filled");
 
-    const QString mobile = u"+7 912 345 67 89"_qs;
-    const QString extra = u"+7 900 000 11 22"_qs;
+    const QString mobile = QStringLiteral("+7 912 345 67 89");
+    const QString extra = QStringLiteral("+7 900 000 11 22");
 
     QTest::newRow("all five")
-        << u"<b>%username%</b><br>%position%<br>%email%<br>тел. 100, внутр. %phone_int%<br>%phone_mobile%"_qs
-        << u"123"_qs << mobile << extra << false
-        << u"<b>Иванов Иван</b><br>Инженер<br>ivanov@example.ru<br>тел. 100, внутр. 123<br>+7 912 345 67 89\r\n"_qs;
+        << QStringLiteral("<b>%username%</b><br>%position%<br>%email%<br>тел. 100, внутр. "
+                          "%phone_int%<br>%phone_mobile%")
+        << QStringLiteral("123") << mobile << extra << false
+        << QStringLiteral("<b>Иванов Иван</b><br>Инженер<br>ivanov@example.ru<br>тел. 100, внутр. "
+                          "123<br>+7 912 345 67 89\r\n");
     QTest::newRow("only the first occurrence")
-        << u"%username% / %username%"_qs << u"123"_qs << mobile << extra << false
-        << u"Иванов Иван / %username%\r\n"_qs;
+        << QStringLiteral("%username% / %username%") << QStringLiteral("123") << mobile << extra
+        << false << QStringLiteral("Иванов Иван / %username%\r\n");
     QTest::newRow("letter case counts")
-        << u"%UserName% %Email%"_qs << u"123"_qs << mobile << extra << false
-        << u"%UserName% %Email%\r\n"_qs;
+        << QStringLiteral("%UserName% %Email%") << QStringLiteral("123") << mobile << extra << false
+        << QStringLiteral("%UserName% %Email%\r\n");
     QTest::newRow("000 drops the fragment")
-        << u"тел. 100, внутр. %phone_int%."_qs << u"000"_qs << mobile << extra << false
-        << u"тел. 100.\r\n"_qs;
+        << QStringLiteral("тел. 100, внутр. %phone_int%.") << QStringLiteral("000") << mobile
+        << extra << false << QStringLiteral("тел. 100.\r\n");
     QTest::newRow("000 leaves a bare placeholder")
-        << u"доб. %phone_int%"_qs << u"000"_qs << mobile << extra << false
-        << u"доб. %phone_int%\r\n"_qs;
+        << QStringLiteral("доб. %phone_int%") << QStringLiteral("000") << mobile << extra << false
+        << QStringLiteral("доб. %phone_int%\r\n");
     QTest::newRow("three blanks are a number")
-        << u"тел. 100, внутр. %phone_int%."_qs << u"   "_qs << mobile << extra << false
-        << u"тел. 100, внутр.    .\r\n"_qs;
+        << QStringLiteral("тел. 100, внутр. %phone_int%.") << QStringLiteral("   ") << mobile
+        << extra << false << QStringLiteral("тел. 100, внутр.    .\r\n");
     QTest::newRow("extra mobile on")
-        << u"%phone_mobile%"_qs << u"000"_qs << mobile << extra << true
-        << u"+7 912 345 67 89, +7 900 000 11 22\r\n"_qs;
+        << QStringLiteral("%phone_mobile%") << QStringLiteral("000") << mobile << extra << true
+        << QStringLiteral("+7 912 345 67 89, +7 900 000 11 22\r\n");
     QTest::newRow("untouched mobile inserts its blanks")
-        << u"[%phone_mobile%]"_qs << u"000"_qs << UntouchedMobile << UntouchedMobile << false
-        << u"["_qs + UntouchedMobile + u"]\r\n"_qs;
+        << QStringLiteral("[%phone_mobile%]") << QStringLiteral("000") << UntouchedMobile
+        << UntouchedMobile << false
+        << QStringLiteral("[") + UntouchedMobile + QStringLiteral("]\r\n");
     QTest::newRow("placeholder across lines stays")
-        << u"%user\nname%"_qs << u"000"_qs << mobile << extra << false
-        << u"%user\r\nname%\r\n"_qs;
-    QTest::newRow("no placeholders") << u"plain\r\n"_qs << u"123"_qs << mobile << extra << false
-                                     << u"plain\r\n"_qs;
+        << QStringLiteral("%user\nname%") << QStringLiteral("000") << mobile << extra << false
+        << QStringLiteral("%user\r\nname%\r\n");
+    QTest::newRow("no placeholders") << QStringLiteral("plain\r\n") << QStringLiteral("123")
+                                     << mobile << extra << false << QStringLiteral("plain\r\n");
 }
 
 void TestFillTemplate::fills()
@@ -74,8 +77,9 @@ void TestFillTemplate::fills()
 
     TextBuffer buffer(CodePage::fromName("UTF-8"));
     buffer.SetText(templateText);
-    FillTemplate(buffer, u"Иванов Иван"_qs, u"Инженер"_qs, u"ivanov@example.ru"_qs,
-                 internalNumber, mobile, extraMobile, extraMobileOn);
+    FillTemplate(buffer, QStringLiteral("Иванов Иван"), QStringLiteral("Инженер"),
+                 QStringLiteral("ivanov@example.ru"), internalNumber, mobile, extraMobile,
+                 extraMobileOn);
     QCOMPARE(buffer.GetText(), filled);
 }
 
@@ -84,10 +88,10 @@ void TestFillTemplate::valuesGoInAsTyped()
     // No escaping, and a value that holds a later pass's placeholder ahead of the
     // template's own takes that later value.
     TextBuffer buffer(CodePage::fromName("UTF-8"));
-    buffer.SetText(u"%username% <i>%email%</i>"_qs);
-    FillTemplate(buffer, u"A&B <%email%>"_qs, QString(), u"x@y"_qs, u"000"_qs, QString(),
-                 QString(), false);
-    QCOMPARE(buffer.GetText(), u"A&B <x@y> <i>%email%</i>\r\n"_qs);
+    buffer.SetText(QStringLiteral("%username% <i>%email%</i>"));
+    FillTemplate(buffer, QStringLiteral("A&B <%email%>"), QString(), QStringLiteral("x@y"),
+                 QStringLiteral("000"), QString(), QString(), false);
+    QCOMPARE(buffer.GetText(), QStringLiteral("A&B <x@y> <i>%email%</i>\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestFillTemplate)

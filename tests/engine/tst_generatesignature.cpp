@@ -13,8 +13,9 @@
 namespace {
 
 const QByteArray TemplateUtf16Be = [] {
-    const QString text = u"<p>%username%, %position%, тел. 100, внутр. %phone_int%</p>\n"
-                         u"<p>%phone_mobile% %email%</p>"_qs;
+    const QString text =
+        QStringLiteral("<p>%username%, %position%, тел. 100, внутр. %phone_int%</p>\n"
+                       "<p>%phone_mobile% %email%</p>");
     QByteArray bytes("\xFE\xFF");
     for (const QChar c : text) {
         bytes.append(char(c.unicode() >> 8));
@@ -26,17 +27,17 @@ const QByteArray TemplateUtf16Be = [] {
 TSignatureInput inputFor(const QString& fullName)
 {
     TSignatureInput input;
-    input.TemplateName = u"office_template.htm"_qs;
+    input.TemplateName = QStringLiteral("office_template.htm");
     input.FullName = fullName;
-    input.Position = u"Инженер"_qs;
-    input.Email = u"ivanov@example.ru"_qs;
-    input.InternalNumber = u"000"_qs;
-    input.Mobile = u"+7"_qs + QString(14, u' ');
+    input.Position = QStringLiteral("Инженер");
+    input.Email = QStringLiteral("ivanov@example.ru");
+    input.InternalNumber = QStringLiteral("000");
+    input.Mobile = QStringLiteral("+7") + QString(14, u' ');
     input.ExtraMobile = input.Mobile;
     return input;
 }
 
-} // namespace
+}  // namespace
 
 class TestGenerateSignature : public QObject
 {
@@ -57,6 +58,7 @@ private slots:
     void neverOverwritesTheTemplate();
 
 private:
+    std::optional<ScopedCodePage> m_codePage;  // for the whole program
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScopedCurrentDir> m_cwd;
     std::unique_ptr<ScopedEnv> m_appData;
@@ -65,17 +67,18 @@ private:
 
 void TestGenerateSignature::initTestCase()
 {
-    CodePage::overrideSystem(CodePage::fromName("windows-1251"));
+    m_codePage.emplace("windows-1251");
 }
 
 void TestGenerateSignature::init()
 {
     m_cwd.reset();
     m_dir = std::make_unique<QTemporaryDir>();
-    QDir(m_dir->path()).mkpath(u"appdata/Microsoft/Signatures"_qs);
+    QDir(m_dir->path()).mkpath(QStringLiteral("appdata/Microsoft/Signatures"));
     m_appData.reset();  // the old one restores the variable first
-    m_appData = std::make_unique<ScopedEnv>("APPDATA", m_dir->filePath(u"appdata"_qs).toUtf8());
-    QVERIFY(writeBytes(m_dir->filePath(u"office_template.htm"_qs), TemplateUtf16Be));
+    m_appData =
+        std::make_unique<ScopedEnv>("APPDATA", m_dir->filePath(QStringLiteral("appdata")).toUtf8());
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("office_template.htm")), TemplateUtf16Be));
     m_cwd = std::make_unique<ScopedCurrentDir>(m_dir->path());
 }
 
@@ -83,10 +86,10 @@ void TestGenerateSignature::signatureFolderFollowsAppData()
 {
     {
         ScopedEnv appData("APPDATA", QByteArray("/home/u/.config"));
-        QCOMPARE(SignatureFolder(), u"/home/u/.config/Microsoft/Signatures/"_qs);
+        QCOMPARE(SignatureFolder(), QStringLiteral("/home/u/.config/Microsoft/Signatures/"));
     }
     ScopedEnv unset("APPDATA", std::nullopt);
-    QCOMPARE(SignatureFolder(), u"/Microsoft/Signatures/"_qs);
+    QCOMPARE(SignatureFolder(), QStringLiteral("/Microsoft/Signatures/"));
 }
 
 void TestGenerateSignature::writesThePreviewCopyAndShowsIt_data()
@@ -94,11 +97,13 @@ void TestGenerateSignature::writesThePreviewCopyAndShowsIt_data()
     QTest::addColumn<QString>("fullName");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("Russian name") << u"Иванов Иван"_qs << u"Ivanov_Ivan.htm"_qs;
-    QTest::newRow("empty name") << QString() << u"DefaultSign.htm"_qs;
-    QTest::newRow("name of spaces") << u"   "_qs << u"___.htm"_qs;
-    QTest::newRow("signs only") << u"ЪЬ"_qs << u".htm"_qs;
-    QTest::newRow("characters special in URLs") << u"Ли #1 %20?"_qs << u"Li_#1_%20?.htm"_qs;
+    QTest::newRow("Russian name") << QStringLiteral("Иванов Иван")
+                                  << QStringLiteral("Ivanov_Ivan.htm");
+    QTest::newRow("empty name") << QString() << QStringLiteral("DefaultSign.htm");
+    QTest::newRow("name of spaces") << QStringLiteral("   ") << QStringLiteral("___.htm");
+    QTest::newRow("signs only") << QStringLiteral("ЪЬ") << QStringLiteral(".htm");
+    QTest::newRow("characters special in URLs")
+        << QStringLiteral("Ли #1 %20?") << QStringLiteral("Li_#1_%20?.htm");
 }
 
 void TestGenerateSignature::writesThePreviewCopyAndShowsIt()
@@ -107,8 +112,7 @@ void TestGenerateSignature::writesThePreviewCopyAndShowsIt()
     QFETCH(QString, fileName);
 
     RecordingHost host;
-    const QStringList written =
-        GenerateSignature(inputFor(fullName), host, m_unreachable.services);
+    const QStringList written = GenerateSignature(inputFor(fullName), host, m_unreachable.services);
 
     const QString preview = m_dir->filePath(fileName);
     QCOMPARE(written, QStringList{preview});
@@ -118,39 +122,43 @@ void TestGenerateSignature::writesThePreviewCopyAndShowsIt()
     QVERIFY(host.urls[0].isLocalFile());
     QCOMPARE(host.urls[0].toLocalFile(), preview);
     // Only the preview copy: nothing in the signature folder.
-    QCOMPARE(folderEntries(m_dir->filePath(u"appdata/Microsoft/Signatures"_qs)), QStringList());
+    QCOMPARE(folderEntries(m_dir->filePath(QStringLiteral("appdata/Microsoft/Signatures"))),
+             QStringList());
 }
 
 void TestGenerateSignature::keepsTheTemplateEncoding()
 {
     RecordingHost host;
-    TSignatureInput input = inputFor(u"Иванов Иван"_qs);
-    input.Mobile = u"+7 912 345 67 89"_qs;
-    input.ExtraMobile = u"+7 900 1   11 22"_qs;
+    TSignatureInput input = inputFor(QStringLiteral("Иванов Иван"));
+    input.Mobile = QStringLiteral("+7 912 345 67 89");
+    input.ExtraMobile = QStringLiteral("+7 900 1   11 22");
     input.ExtraMobileOn = true;
     GenerateSignature(input, host, m_unreachable.services);
 
-    const QByteArray bytes = readBytes(m_dir->filePath(u"Ivanov_Ivan.htm"_qs));
+    const QByteArray bytes = readBytes(m_dir->filePath(QStringLiteral("Ivanov_Ivan.htm")));
     QVERIFY(bytes.startsWith("\xFE\xFF"));
     const QString text = QStringDecoder(QStringConverter::Utf16BE).decode(bytes.sliced(2));
-    QCOMPARE(text, u"<p>Иванов Иван, Инженер, тел. 100</p>\r\n"
-                   u"<p>+7 912 345 67 89, +7 900 1   11 22 ivanov@example.ru</p>\r\n"_qs);
+    QCOMPARE(text,
+             QStringLiteral("<p>Иванов Иван, Инженер, тел. 100</p>\r\n"
+                            "<p>+7 912 345 67 89, +7 900 1   11 22 ivanov@example.ru</p>\r\n"));
 }
 
 void TestGenerateSignature::missingTemplateWritesNothing()
 {
     RecordingHost host;
-    TSignatureInput input = inputFor(u"Иванов Иван"_qs);
-    input.TemplateName = u"typo_template.htm"_qs;
+    TSignatureInput input = inputFor(QStringLiteral("Иванов Иван"));
+    input.TemplateName = QStringLiteral("typo_template.htm");
     input.MakeFiles = true;
     try {
         GenerateSignature(input, host, m_unreachable.services);
         QFAIL("a missing template gave no error");
     } catch (const ReportableError& error) {
-        QCOMPARE(error.text(), u"Cannot open file \""_qs + m_dir->filePath(input.TemplateName)
-                                   + u"\". No such file or directory"_qs);
+        QCOMPARE(error.text(), QStringLiteral("Cannot open file \"")
+                                   + m_dir->filePath(input.TemplateName)
+                                   + QStringLiteral("\". No such file or directory"));
     }
-    QCOMPARE(folderEntries(m_dir->path()), (QStringList{u"appdata"_qs, u"office_template.htm"_qs}));
+    QCOMPARE(folderEntries(m_dir->path()),
+             (QStringList{QStringLiteral("appdata"), QStringLiteral("office_template.htm")}));
     QCOMPARE(host.urls.size(), 0);
     QCOMPARE(host.notices, QStringList());
 }
@@ -158,24 +166,24 @@ void TestGenerateSignature::missingTemplateWritesNothing()
 void TestGenerateSignature::unwritablePreviewIsANotice()
 {
     // A folder where the copy should go cannot be replaced by a file, even by root.
-    QVERIFY(QDir(m_dir->path()).mkdir(u"Ivanov_Ivan.htm"_qs));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Ivanov_Ivan.htm")));
     RecordingHost host;
     const QStringList written =
-        GenerateSignature(inputFor(u"Иванов Иван"_qs), host, m_unreachable.services);
+        GenerateSignature(inputFor(QStringLiteral("Иванов Иван")), host, m_unreachable.services);
 
     QCOMPARE(written, QStringList());
-    QCOMPARE(host.notices, QStringList{u"Ошибка записи временного файла!"_qs});
+    QCOMPARE(host.notices, QStringList{QStringLiteral("Ошибка записи временного файла!")});
     QCOMPARE(host.urls.size(), 1);
-    QCOMPARE(host.urls[0].toLocalFile(), m_dir->filePath(u"Ivanov_Ivan.htm"_qs));
+    QCOMPARE(host.urls[0].toLocalFile(), m_dir->filePath(QStringLiteral("Ivanov_Ivan.htm")));
 }
 
 void TestGenerateSignature::refusesANameThatLeavesTheFolder_data()
 {
     QTest::addColumn<QString>("fullName");
-    QTest::newRow("slash") << u"../Иванов"_qs;
-    QTest::newRow("backslash") << u"a\\b"_qs;
-    QTest::newRow("dot") << u"."_qs;
-    QTest::newRow("dot dot") << u".."_qs;
+    QTest::newRow("slash") << QStringLiteral("../Иванов");
+    QTest::newRow("backslash") << QStringLiteral("a\\b");
+    QTest::newRow("dot") << QStringLiteral(".");
+    QTest::newRow("dot dot") << QStringLiteral("..");
 }
 
 void TestGenerateSignature::refusesANameThatLeavesTheFolder()
@@ -186,21 +194,22 @@ void TestGenerateSignature::refusesANameThatLeavesTheFolder()
     input.MakeFiles = true;
     QVERIFY_THROWS_EXCEPTION(ReportableError,
                              GenerateSignature(input, host, m_unreachable.services));
-    QCOMPARE(folderEntries(m_dir->path()), (QStringList{u"appdata"_qs, u"office_template.htm"_qs}));
+    QCOMPARE(folderEntries(m_dir->path()),
+             (QStringList{QStringLiteral("appdata"), QStringLiteral("office_template.htm")}));
     QVERIFY(host.urls.isEmpty());
 }
 
 void TestGenerateSignature::secondRunOverwrites()
 {
     RecordingHost host;
-    TSignatureInput input = inputFor(u"Иванов Иван"_qs);
+    TSignatureInput input = inputFor(QStringLiteral("Иванов Иван"));
     GenerateSignature(input, host, m_unreachable.services);
-    input.Position = u"Директор"_qs;
+    input.Position = QStringLiteral("Директор");
     GenerateSignature(input, host, m_unreachable.services);
-    const QByteArray bytes = readBytes(m_dir->filePath(u"Ivanov_Ivan.htm"_qs));
+    const QByteArray bytes = readBytes(m_dir->filePath(QStringLiteral("Ivanov_Ivan.htm")));
     const QString text = QStringDecoder(QStringConverter::Utf16BE).decode(bytes.sliced(2));
-    QVERIFY(text.contains(u"Директор"_qs));
-    QVERIFY(!text.contains(u"Инженер"_qs));
+    QVERIFY(text.contains(QStringLiteral("Директор")));
+    QVERIFY(!text.contains(QStringLiteral("Инженер")));
 }
 
 // Regression test: the name "office template" gives the base name of the template file
@@ -209,23 +218,24 @@ void TestGenerateSignature::neverOverwritesTheTemplate()
 {
     for (const bool makeFiles : {false, true}) {
         RecordingHost host;
-        TSignatureInput input = inputFor(u"office template"_qs);
+        TSignatureInput input = inputFor(QStringLiteral("office template"));
         input.MakeFiles = makeFiles;
         QVERIFY_THROWS_EXCEPTION(ReportableError,
                                  GenerateSignature(input, host, m_unreachable.services));
-        QCOMPARE(readBytes(m_dir->filePath(u"office_template.htm"_qs)), TemplateUtf16Be);
+        QCOMPARE(readBytes(m_dir->filePath(QStringLiteral("office_template.htm"))),
+                 TemplateUtf16Be);
     }
     // A template kept in the signature folder is guarded there too.
-    const QString folder = m_dir->filePath(u"appdata/Microsoft/Signatures/"_qs);
-    QVERIFY(writeBytes(folder + u"Ivanov_Ivan.txt"_qs, TemplateUtf16Be));
+    const QString folder = m_dir->filePath(QStringLiteral("appdata/Microsoft/Signatures/"));
+    QVERIFY(writeBytes(folder + QStringLiteral("Ivanov_Ivan.txt"), TemplateUtf16Be));
     RecordingHost host;
-    TSignatureInput input = inputFor(u"Иванов Иван"_qs);
-    input.TemplateName = folder + u"Ivanov_Ivan.txt"_qs;
+    TSignatureInput input = inputFor(QStringLiteral("Иванов Иван"));
+    input.TemplateName = folder + QStringLiteral("Ivanov_Ivan.txt");
     input.MakeFiles = true;
     QVERIFY_THROWS_EXCEPTION(ReportableError,
                              GenerateSignature(input, host, m_unreachable.services));
-    QCOMPARE(readBytes(folder + u"Ivanov_Ivan.txt"_qs), TemplateUtf16Be);
-    QVERIFY(!QFile::exists(m_dir->filePath(u"Ivanov_Ivan.htm"_qs)));
+    QCOMPARE(readBytes(folder + QStringLiteral("Ivanov_Ivan.txt")), TemplateUtf16Be);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Ivanov_Ivan.htm"))));
 }
 
 QTEST_GUILESS_MAIN(TestGenerateSignature)

@@ -25,7 +25,7 @@ QByteArray utf16be(const QString& text)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 class TestTextBuffer : public QObject
 {
@@ -54,20 +54,29 @@ void TestTextBuffer::splitsAndJoinsLines_data()
     QTest::addColumn<QString>("joined");
 
     QTest::newRow("empty") << QString() << QStringList() << QString();
-    QTest::newRow("one line, no end") << u"a"_qs << QStringList{u"a"_qs} << u"a\r\n"_qs;
-    QTest::newRow("final line end adds no line") << u"a\r\n"_qs << QStringList{u"a"_qs} << u"a\r\n"_qs;
-    QTest::newRow("empty line kept") << u"a\r\n\r\n"_qs << QStringList{u"a"_qs, QString()}
-                                     << u"a\r\n\r\n"_qs;
-    QTest::newRow("only a line end") << u"\r\n"_qs << QStringList{QString()} << u"\r\n"_qs;
+    QTest::newRow("one line, no end")
+        << QStringLiteral("a") << QStringList{QStringLiteral("a")} << QStringLiteral("a\r\n");
+    QTest::newRow("final line end adds no line")
+        << QStringLiteral("a\r\n") << QStringList{QStringLiteral("a")} << QStringLiteral("a\r\n");
+    QTest::newRow("empty line kept")
+        << QStringLiteral("a\r\n\r\n") << QStringList{QStringLiteral("a"), QString()}
+        << QStringLiteral("a\r\n\r\n");
+    QTest::newRow("only a line end")
+        << QStringLiteral("\r\n") << QStringList{QString()} << QStringLiteral("\r\n");
     QTest::newRow("CR, LF and CR LF all end lines")
-        << u"a\rb\nc\r\nd"_qs << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}
-        << u"a\r\nb\r\nc\r\nd\r\n"_qs;
-    QTest::newRow("LF CR is two line ends") << u"a\n\rb"_qs
-                                            << QStringList{u"a"_qs, QString(), u"b"_qs}
-                                            << u"a\r\n\r\nb\r\n"_qs;
-    QTest::newRow("NUL ends the text") << u"ab\ncd"_qs + QChar(u'\0') + u"ef\ngh"_qs
-                                       << QStringList{u"ab"_qs, u"cd"_qs} << u"ab\r\ncd\r\n"_qs;
-    QTest::newRow("NUL first") << QString(QChar(u'\0')) + u"abc"_qs << QStringList()
+        << QStringLiteral("a\rb\nc\r\nd")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                       QStringLiteral("d")}
+        << QStringLiteral("a\r\nb\r\nc\r\nd\r\n");
+    QTest::newRow("LF CR is two line ends")
+        << QStringLiteral("a\n\rb")
+        << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}
+        << QStringLiteral("a\r\n\r\nb\r\n");
+    QTest::newRow("NUL ends the text")
+        << QStringLiteral("ab\ncd") + QChar(u'\0') + QStringLiteral("ef\ngh")
+        << QStringList{QStringLiteral("ab"), QStringLiteral("cd")}
+        << QStringLiteral("ab\r\ncd\r\n");
+    QTest::newRow("NUL first") << QString(QChar(u'\0')) + QStringLiteral("abc") << QStringList()
                                << QString();
 }
 
@@ -85,11 +94,11 @@ void TestTextBuffer::splitsAndJoinsLines()
 
 void TestTextBuffer::setTextKeepsTheEncoding()
 {
-    const QString path = m_dir.filePath(u"be.htm"_qs);
-    QVERIFY(writeBytes(path, "\xFE\xFF" + utf16be(u"x"_qs)));
+    const QString path = m_dir.filePath(QStringLiteral("be.htm"));
+    QVERIFY(writeBytes(path, "\xFE\xFF" + utf16be(QStringLiteral("x"))));
     TextBuffer buffer(Cp1251);
     buffer.Load(path);
-    buffer.SetText(u"другой текст"_qs);
+    buffer.SetText(QStringLiteral("другой текст"));
     QCOMPARE(buffer.encoding(), TextEncoding::Utf16BE);
 }
 
@@ -101,61 +110,71 @@ void TestTextBuffer::loadsAndSavesByteExact_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QByteArray>("savedBytes");
 
-    const QString name = u"Иван"_qs;
+    const QString name = QStringLiteral("Иван");
     const QByteArray nameUtf8 = name.toUtf8();
     const QByteArray crlf = "\r\n";
 
     QTest::newRow("UTF-8 with mark")
         << QByteArray("windows-1251") << "\xEF\xBB\xBF" + nameUtf8 + "\r\nx" << TextEncoding::Utf8
-        << QStringList{name, u"x"_qs} << "\xEF\xBB\xBF" + nameUtf8 + crlf + "x" + crlf;
-    QTest::newRow("UTF-8 mark only") << QByteArray("windows-1251") << QByteArray("\xEF\xBB\xBF")
-                                     << TextEncoding::Utf8 << QStringList()
-                                     << QByteArray("\xEF\xBB\xBF");
+        << QStringList{name, QStringLiteral("x")} << "\xEF\xBB\xBF" + nameUtf8 + crlf + "x" + crlf;
+    QTest::newRow("UTF-8 mark only")
+        << QByteArray("windows-1251") << QByteArray("\xEF\xBB\xBF") << TextEncoding::Utf8
+        << QStringList() << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("UTF-8 second mark is text")
-        << QByteArray("windows-1251") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a")
-        << TextEncoding::Utf8 << QStringList{u"\uFEFFa"_qs}
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\n");
-    QTest::newRow("UTF-16 LE") << QByteArray("windows-1251") << "\xFF\xFE" + utf16le(name + u"\n"_qs)
+        << QByteArray("windows-1251")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a")
+        << TextEncoding::Utf8 << QStringList{QStringLiteral("\uFEFFa")}
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a\r\n");
+    QTest::newRow("UTF-16 LE") << QByteArray("windows-1251")
+                               << "\xFF\xFE" + utf16le(name + QStringLiteral("\n"))
                                << TextEncoding::Utf16LE << QStringList{name}
-                               << "\xFF\xFE" + utf16le(name + u"\r\n"_qs);
+                               << "\xFF\xFE" + utf16le(name + QStringLiteral("\r\n"));
     QTest::newRow("UTF-16 LE odd last byte dropped")
-        << QByteArray("windows-1251") << "\xFF\xFE" + utf16le(u"AB"_qs) + "\x43"
-        << TextEncoding::Utf16LE << QStringList{u"AB"_qs} << "\xFF\xFE" + utf16le(u"AB\r\n"_qs);
-    QTest::newRow("UTF-16 LE mark only") << QByteArray("windows-1251") << QByteArray("\xFF\xFE")
-                                         << TextEncoding::Utf16LE << QStringList()
-                                         << QByteArray("\xFF\xFE");
-    QTest::newRow("UTF-16 BE") << QByteArray("windows-1251") << "\xFE\xFF" + utf16be(name + u"\r"_qs)
+        << QByteArray("windows-1251") << "\xFF\xFE" + utf16le(QStringLiteral("AB")) + "\x43"
+        << TextEncoding::Utf16LE << QStringList{QStringLiteral("AB")}
+        << "\xFF\xFE" + utf16le(QStringLiteral("AB\r\n"));
+    QTest::newRow("UTF-16 LE mark only")
+        << QByteArray("windows-1251") << QByteArray("\xFF\xFE") << TextEncoding::Utf16LE
+        << QStringList() << QByteArray("\xFF\xFE");
+    QTest::newRow("UTF-16 BE") << QByteArray("windows-1251")
+                               << "\xFE\xFF" + utf16be(name + QStringLiteral("\r"))
                                << TextEncoding::Utf16BE << QStringList{name}
-                               << "\xFE\xFF" + utf16be(name + u"\r\n"_qs);
+                               << "\xFE\xFF" + utf16be(name + QStringLiteral("\r\n"));
     QTest::newRow("UTF-16 NUL cuts")
-        << QByteArray("windows-1251") << "\xFF\xFE" + utf16le(u"ab"_qs + QChar(u'\0') + u"cd"_qs)
-        << TextEncoding::Utf16LE << QStringList{u"ab"_qs} << "\xFF\xFE" + utf16le(u"ab\r\n"_qs);
+        << QByteArray("windows-1251")
+        << "\xFF\xFE" + utf16le(QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd"))
+        << TextEncoding::Utf16LE << QStringList{QStringLiteral("ab")}
+        << "\xFF\xFE" + utf16le(QStringLiteral("ab\r\n"));
     QTest::newRow("windows-1251 without mark")
-        << QByteArray("windows-1251") << QByteArray("\xC8\xE2\xE0\xED\n\xB8")
-        << TextEncoding::Ansi << QStringList{name, u"ё"_qs} << QByteArray("\xC8\xE2\xE0\xED\r\n\xB8\r\n");
+        << QByteArray("windows-1251") << QByteArray("\xC8\xE2\xE0\xED\n\xB8") << TextEncoding::Ansi
+        << QStringList{name, QStringLiteral("ё")} << QByteArray("\xC8\xE2\xE0\xED\r\n\xB8\r\n");
     QTest::newRow("KOI8-R without mark")
         << QByteArray("KOI8-R") << QByteArray("\xE9\xD7\xC1\xCE") << TextEncoding::Ansi
         << QStringList{name} << QByteArray("\xE9\xD7\xC1\xCE\r\n");
-    QTest::newRow("zero bytes, legacy code page") << QByteArray("windows-1251") << QByteArray()
-                                                  << TextEncoding::Ansi << QStringList()
-                                                  << QByteArray();
+    QTest::newRow("zero bytes, legacy code page")
+        << QByteArray("windows-1251") << QByteArray() << TextEncoding::Ansi << QStringList()
+        << QByteArray();
     QTest::newRow("LF only") << QByteArray("windows-1251") << QByteArray("a\nb\n")
-                             << TextEncoding::Ansi << QStringList{u"a"_qs, u"b"_qs}
+                             << TextEncoding::Ansi
+                             << QStringList{QStringLiteral("a"), QStringLiteral("b")}
                              << QByteArray("a\r\nb\r\n");
     QTest::newRow("CR only") << QByteArray("windows-1251") << QByteArray("a\rb\r")
-                             << TextEncoding::Ansi << QStringList{u"a"_qs, u"b"_qs}
+                             << TextEncoding::Ansi
+                             << QStringList{QStringLiteral("a"), QStringLiteral("b")}
                              << QByteArray("a\r\nb\r\n");
-    QTest::newRow("NUL in the middle") << QByteArray("windows-1251") << QByteArray("ab\ncd\0ef", 8)
-                                       << TextEncoding::Ansi << QStringList{u"ab"_qs, u"cd"_qs}
-                                       << QByteArray("ab\r\ncd\r\n");
+    QTest::newRow("NUL in the middle")
+        << QByteArray("windows-1251") << QByteArray("ab\ncd\0ef", 8) << TextEncoding::Ansi
+        << QStringList{QStringLiteral("ab"), QStringLiteral("cd")} << QByteArray("ab\r\ncd\r\n");
     // Where the system code page is UTF-8, mark-less text is read as UTF-8 and written
     // back with the UTF-8 mark.
     QTest::newRow("UTF-8 code page without mark")
         << QByteArray("UTF-8") << nameUtf8 << TextEncoding::Ansi << QStringList{name}
         << "\xEF\xBB\xBF" + nameUtf8 + crlf;
-    QTest::newRow("zero bytes, UTF-8 code page") << QByteArray("UTF-8") << QByteArray()
-                                                 << TextEncoding::Ansi << QStringList()
-                                                 << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("zero bytes, UTF-8 code page")
+        << QByteArray("UTF-8") << QByteArray() << TextEncoding::Ansi << QStringList()
+        << QByteArray("\xEF\xBB\xBF");
 }
 
 void TestTextBuffer::loadsAndSavesByteExact()
@@ -166,8 +185,8 @@ void TestTextBuffer::loadsAndSavesByteExact()
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, savedBytes);
 
-    const QString in = m_dir.filePath(u"in_template.htm"_qs);
-    const QString out = m_dir.filePath(u"out.htm"_qs);
+    const QString in = m_dir.filePath(QStringLiteral("in_template.htm"));
+    const QString out = m_dir.filePath(QStringLiteral("out.htm"));
     QVERIFY(writeBytes(in, fileBytes));
 
     TextBuffer buffer(CodePage::fromName(codePage));
@@ -180,11 +199,12 @@ void TestTextBuffer::loadsAndSavesByteExact()
 
 void TestTextBuffer::refusesDamagedUtf8()
 {
-    const QString path = m_dir.filePath(u"broken.htm"_qs);
+    const QString path = m_dir.filePath(QStringLiteral("broken.htm"));
     const QByteArray cases[] = {
         QByteArray("\xEF\xBB\xBFok \xC3\x28 end"),  // bad continuation byte
         QByteArray("\xEF\xBB\xBF\xC0\xAF"),         // overlong slash
-        QByteArray("\xEF\xBB\xBF" "abc\xD0"),       // cut-off last character
+        QByteArray("\xEF\xBB\xBF"
+                   "abc\xD0"),  // cut-off last character
     };
     for (const QByteArray& bytes : cases) {
         QVERIFY(writeBytes(path, bytes));
@@ -194,7 +214,7 @@ void TestTextBuffer::refusesDamagedUtf8()
             QFAIL("a damaged UTF-8 file was accepted");
         } catch (const ReportableError& error) {
             QVERIFY2(error.text().contains(path), qPrintable(error.text()));
-            QVERIFY2(error.text().contains(u"UTF-8"_qs), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(QStringLiteral("UTF-8")), qPrintable(error.text()));
         }
         QVERIFY(buffer.lines().isEmpty());
     }
@@ -202,45 +222,47 @@ void TestTextBuffer::refusesDamagedUtf8()
 
 void TestTextBuffer::missingFileCannotBeOpened()
 {
-    const QString path = m_dir.filePath(u"missing_template.htm"_qs);
+    const QString path = m_dir.filePath(QStringLiteral("missing_template.htm"));
     TextBuffer buffer(Cp1251);
     try {
         buffer.Load(path);
         QFAIL("a missing file was loaded");
     } catch (const ReportableError& error) {
-        QCOMPARE(error.text(), u"Cannot open file \""_qs + path + u"\". No such file or directory"_qs);
+        QCOMPARE(error.text(), QStringLiteral("Cannot open file \"") + path
+                                   + QStringLiteral("\". No such file or directory"));
     }
 }
 
 void TestTextBuffer::unwritablePathCannotBeCreated()
 {
-    const QString path = m_dir.filePath(u"no_such_folder/out.htm"_qs);
+    const QString path = m_dir.filePath(QStringLiteral("no_such_folder/out.htm"));
     TextBuffer buffer(Cp1251);
-    buffer.SetText(u"x"_qs);
+    buffer.SetText(QStringLiteral("x"));
     try {
         buffer.Save(path);
         QFAIL("a file was created in a missing folder");
     } catch (const ReportableError& error) {
-        QVERIFY2(error.text().startsWith(u"Cannot create file \""_qs + path + u"\". "_qs),
+        QVERIFY2(error.text().startsWith(QStringLiteral("Cannot create file \"") + path
+                                         + QStringLiteral("\". ")),
                  qPrintable(error.text()));
     }
 }
 
 void TestTextBuffer::saveOfANeverLoadedBufferUsesTheCodePage()
 {
-    const QString path = m_dir.filePath(u"fresh.txt"_qs);
+    const QString path = m_dir.filePath(QStringLiteral("fresh.txt"));
     TextBuffer buffer(Cp1251);
-    buffer.SetText(u"Ёж €"_qs + QChar(0x4E2D));  // the last one is not in windows-1251
+    buffer.SetText(QStringLiteral("Ёж €") + QChar(0x4E2D));  // the last one is not in windows-1251
     buffer.Save(path);
     QCOMPARE(readBytes(path), QByteArray("\xA8\xE6 \x88?\r\n"));
 }
 
 void TestTextBuffer::saveReplacesLongerFile()
 {
-    const QString path = m_dir.filePath(u"long.htm"_qs);
+    const QString path = m_dir.filePath(QStringLiteral("long.htm"));
     QVERIFY(writeBytes(path, QByteArray(1000, 'x')));
     TextBuffer buffer(Cp1251);
-    buffer.SetText(u"short"_qs);
+    buffer.SetText(QStringLiteral("short"));
     buffer.Save(path);
     QCOMPARE(readBytes(path), QByteArray("short\r\n"));
 }

@@ -20,21 +20,20 @@ void TestTranslit::everyLetterOfTheTable_data()
 
     // The whole table, written out independently of the code: lower case, upper case, space.
     const char16_t* const table[][2] = {
-        {u"а", u"a"},   {u"б", u"b"},    {u"в", u"v"},  {u"г", u"g"},  {u"д", u"d"},
-        {u"е", u"e"},   {u"ё", u"yo"},   {u"ж", u"zh"}, {u"з", u"z"},  {u"и", u"i"},
-        {u"й", u"y"},   {u"к", u"k"},    {u"л", u"l"},  {u"м", u"m"},  {u"н", u"n"},
-        {u"о", u"o"},   {u"п", u"p"},    {u"р", u"r"},  {u"с", u"s"},  {u"т", u"t"},
-        {u"у", u"u"},   {u"ф", u"f"},    {u"х", u"kh"}, {u"ц", u"ts"}, {u"ч", u"ch"},
-        {u"ш", u"sh"},  {u"щ", u"shch"}, {u"ь", u""},   {u"ы", u"y"},  {u"ъ", u""},
-        {u"э", u"e"},   {u"ю", u"yu"},   {u"я", u"ya"},
-        {u"А", u"A"},   {u"Б", u"B"},    {u"В", u"V"},  {u"Г", u"G"},  {u"Д", u"D"},
-        {u"Е", u"E"},   {u"Ё", u"Yo"},   {u"Ж", u"Zh"}, {u"З", u"Z"},  {u"И", u"I"},
-        {u"Й", u"Y"},   {u"К", u"K"},    {u"Л", u"L"},  {u"М", u"M"},  {u"Н", u"N"},
-        {u"О", u"O"},   {u"П", u"P"},    {u"Р", u"R"},  {u"С", u"S"},  {u"Т", u"T"},
-        {u"У", u"U"},   {u"Ф", u"F"},    {u"Х", u"Kh"}, {u"Ц", u"Ts"}, {u"Ч", u"Ch"},
-        {u"Ш", u"Sh"},  {u"Щ", u"Shch"}, {u"Ь", u""},   {u"Ы", u"Y"},  {u"Ъ", u""},
-        {u"Э", u"E"},   {u"Ю", u"Yu"},   {u"Я", u"Ya"},
-        {u" ", u"_"},
+        {u"а", u"a"},  {u"б", u"b"},    {u"в", u"v"},  {u"г", u"g"},  {u"д", u"d"},
+        {u"е", u"e"},  {u"ё", u"yo"},   {u"ж", u"zh"}, {u"з", u"z"},  {u"и", u"i"},
+        {u"й", u"y"},  {u"к", u"k"},    {u"л", u"l"},  {u"м", u"m"},  {u"н", u"n"},
+        {u"о", u"o"},  {u"п", u"p"},    {u"р", u"r"},  {u"с", u"s"},  {u"т", u"t"},
+        {u"у", u"u"},  {u"ф", u"f"},    {u"х", u"kh"}, {u"ц", u"ts"}, {u"ч", u"ch"},
+        {u"ш", u"sh"}, {u"щ", u"shch"}, {u"ь", u""},   {u"ы", u"y"},  {u"ъ", u""},
+        {u"э", u"e"},  {u"ю", u"yu"},   {u"я", u"ya"}, {u"А", u"A"},  {u"Б", u"B"},
+        {u"В", u"V"},  {u"Г", u"G"},    {u"Д", u"D"},  {u"Е", u"E"},  {u"Ё", u"Yo"},
+        {u"Ж", u"Zh"}, {u"З", u"Z"},    {u"И", u"I"},  {u"Й", u"Y"},  {u"К", u"K"},
+        {u"Л", u"L"},  {u"М", u"M"},    {u"Н", u"N"},  {u"О", u"O"},  {u"П", u"P"},
+        {u"Р", u"R"},  {u"С", u"S"},    {u"Т", u"T"},  {u"У", u"U"},  {u"Ф", u"F"},
+        {u"Х", u"Kh"}, {u"Ц", u"Ts"},   {u"Ч", u"Ch"}, {u"Ш", u"Sh"}, {u"Щ", u"Shch"},
+        {u"Ь", u""},   {u"Ы", u"Y"},    {u"Ъ", u""},   {u"Э", u"E"},  {u"Ю", u"Yu"},
+        {u"Я", u"Ya"}, {u" ", u"_"},
     };
     QCOMPARE(std::size(table), size_t(67));
     for (const auto& row : table) {
@@ -55,20 +54,25 @@ void TestTranslit::names_data()
     QTest::addColumn<QString>("fullName");
     QTest::addColumn<QString>("baseName");
 
-    QTest::newRow("two words") << u"Иванов Иван"_qs << u"Ivanov_Ivan"_qs;
-    QTest::newRow("shch") << u"Щукин"_qs << u"Shchukin"_qs;
-    QTest::newRow("hard sign vanishes") << u"Подъячев"_qs << u"Podyachev"_qs;
-    QTest::newRow("yo") << u"Ёлкин"_qs << u"Yolkin"_qs;
-    QTest::newRow("hard sign and yu") << u"Объедков Юрий"_qs << u"Obedkov_Yuriy"_qs;
-    QTest::newRow("soft sign vanishes") << u"Мальцев"_qs << u"Maltsev"_qs;
-    QTest::newRow("three words") << u"Цыганкова Яна Хачатуровна"_qs
-                                 << u"Tsygankova_Yana_Khachaturovna"_qs;
-    QTest::newRow("punctuation copied") << u"Петров-Водкин А.Ю."_qs << u"Petrov-Vodkin_A.Yu."_qs;
-    QTest::newRow("latin unchanged") << u"Smith John 2"_qs << u"Smith_John_2"_qs;
-    QTest::newRow("signs only") << u"ЪЬ"_qs << QString();
-    QTest::newRow("no trimming") << u" Ли "_qs << u"_Li_"_qs;
-    QTest::newRow("repeated spaces kept") << u"А  Б"_qs << u"A__B"_qs;
-    QTest::newRow("other alphabets and blanks") << u"Іє\tї\u00A0x"_qs << u"Іє\tї\u00A0x"_qs;
+    QTest::newRow("two words") << QStringLiteral("Иванов Иван") << QStringLiteral("Ivanov_Ivan");
+    QTest::newRow("shch") << QStringLiteral("Щукин") << QStringLiteral("Shchukin");
+    QTest::newRow("hard sign vanishes")
+        << QStringLiteral("Подъячев") << QStringLiteral("Podyachev");
+    QTest::newRow("yo") << QStringLiteral("Ёлкин") << QStringLiteral("Yolkin");
+    QTest::newRow("hard sign and yu")
+        << QStringLiteral("Объедков Юрий") << QStringLiteral("Obedkov_Yuriy");
+    QTest::newRow("soft sign vanishes") << QStringLiteral("Мальцев") << QStringLiteral("Maltsev");
+    QTest::newRow("three words") << QStringLiteral("Цыганкова Яна Хачатуровна")
+                                 << QStringLiteral("Tsygankova_Yana_Khachaturovna");
+    QTest::newRow("punctuation copied")
+        << QStringLiteral("Петров-Водкин А.Ю.") << QStringLiteral("Petrov-Vodkin_A.Yu.");
+    QTest::newRow("latin unchanged")
+        << QStringLiteral("Smith John 2") << QStringLiteral("Smith_John_2");
+    QTest::newRow("signs only") << QStringLiteral("ЪЬ") << QString();
+    QTest::newRow("no trimming") << QStringLiteral(" Ли ") << QStringLiteral("_Li_");
+    QTest::newRow("repeated spaces kept") << QStringLiteral("А  Б") << QStringLiteral("A__B");
+    QTest::newRow("other alphabets and blanks")
+        << QStringLiteral("Іє\tї\u00A0x") << QStringLiteral("Іє\tї\u00A0x");
     QTest::newRow("empty") << QString() << QString();
 }
 

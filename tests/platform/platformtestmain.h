@@ -7,12 +7,12 @@
 
 // QTEST_MAIN, except that the browser engine is prepared before the application exists,
 // as every program of the project does.
-#define KVARELIN_PLATFORM_TEST_MAIN(TestClass)      \
-    int main(int argc, char* argv[])                \
-    {                                               \
-        PrepareBrowserEngine();                     \
-        QGuiApplication app(argc, argv);            \
-        TestClass test;                             \
-        QTEST_SET_MAIN_SOURCE_PATH                  \
-        return QTest::qExec(&test, argc, argv);     \
+#define KVARELIN_PLATFORM_TEST_MAIN(TestClass)                                                     \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        prepareBrowserEngine();                                                                    \
+        QGuiApplication app(argc, argv);                                                           \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -5,14 +5,14 @@
 
 namespace {
 
-bool IsHex(char c)
+bool isHex(char c)
 {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-} // namespace
+}  // namespace
 
-QString RtfText(const QByteArray& rtf)
+QString rtfText(const QByteArray& rtf)
 {
     QString text;
     qsizetype i = 0;
@@ -35,7 +35,7 @@ QString RtfText(const QByteArray& rtf)
         if (next == '\\' || next == '{' || next == '}') {
             text += QChar::fromLatin1(next);
             i += 2;
-        } else if (next == '\'' && i + 3 < n && IsHex(rtf[i + 2]) && IsHex(rtf[i + 3])) {
+        } else if (next == '\'' && i + 3 < n && isHex(rtf[i + 2]) && isHex(rtf[i + 3])) {
             text += QChar::fromLatin1(char(rtf.mid(i + 2, 2).toInt(nullptr, 16)));
             i += 4;
         } else if (std::isalpha(static_cast<unsigned char>(next))) {
@@ -51,7 +51,7 @@ QString RtfText(const QByteArray& rtf)
             const QByteArray number = rtf.mid(end, numberEnd - end);
             i = numberEnd;
             if (i < n && rtf[i] == ' ')
-                ++i; // the delimiter belongs to the control word
+                ++i;  // the delimiter belongs to the control word
             if (word == "u" && !number.isEmpty()) {
                 const int code = number.toInt();
                 text += QChar(char16_t(code < 0 ? code + 65536 : code));
@@ -62,7 +62,7 @@ QString RtfText(const QByteArray& rtf)
                     ++i;
             }
         } else {
-            i += 2; // a control symbol such as \~ or \*
+            i += 2;  // a control symbol such as \~ or \*
         }
     }
     return text;

@@ -8,4 +8,4 @@
  * control words and braces dropped. Enough to look for a name in a converted signature;
  * font names and other table text come along.
  */
-QString RtfText(const QByteArray& rtf);
+QString rtfText(const QByteArray& rtf);

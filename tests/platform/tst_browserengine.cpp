@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-// Runs without an application object: PrepareBrowserEngine() is meant for the moment
+// Runs without an application object: prepareBrowserEngine() is meant for the moment
 // before one exists, so each case calls it there with the environment it sets up.
 class TestBrowserEngine : public QObject
 {
@@ -37,8 +37,8 @@ void TestBrowserEngine::chromiumFlags_data()
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("unset") << QByteArray() << QByteArray("--disable-logging --log-level=3");
-    QTest::newRow("user's flags kept") << QByteArray("--lang=ru ")
-                                       << QByteArray("--lang=ru --disable-logging --log-level=3");
+    QTest::newRow("user's flags kept")
+        << QByteArray("--lang=ru ") << QByteArray("--lang=ru --disable-logging --log-level=3");
 }
 
 void TestBrowserEngine::chromiumFlags()
@@ -48,21 +48,22 @@ void TestBrowserEngine::chromiumFlags()
     if (!before.isNull())
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
 
-    PrepareBrowserEngine();
+    prepareBrowserEngine();
     QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), after);
-    PrepareBrowserEngine();
+    prepareBrowserEngine();
     QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), after);
 }
 
 void TestBrowserEngine::sandboxOffOnlyForSuperUser()
 {
-    PrepareBrowserEngine();
-    QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), ::geteuid() == 0 ? QByteArray("1") : QByteArray());
+    prepareBrowserEngine();
+    QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"),
+             ::geteuid() == 0 ? QByteArray("1") : QByteArray());
 }
 
 void TestBrowserEngine::sharesOpenGlContexts()
 {
-    PrepareBrowserEngine();
+    prepareBrowserEngine();
     QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
 }
 

@@ -23,10 +23,10 @@ private:
 
 namespace {
 
-const QString Frameset = QStringLiteral(
-    "<html><frameset cols=\"50%,50%\"><frame src=\"a.htm\"><frame src=\"b.htm\"></frameset></html>");
+const QString Frameset = QStringLiteral("<html><frameset cols=\"50%,50%\"><frame "
+                                        "src=\"a.htm\"><frame src=\"b.htm\"></frameset></html>");
 
-} // namespace
+}  // namespace
 
 void TestHtmlToText::rendersText_data()
 {
@@ -38,18 +38,20 @@ void TestHtmlToText::rendersText_data()
         << QStringLiteral("<p>Иванов &amp; Ко</p><div>line2<br>line3</div>"
                           "<table><tr><td>a</td><td>b</td></tr></table>")
         << QStringLiteral("Иванов & Ко\n\nline2\nline3\na\tb");
-    QTest::newRow("whole document")
-        << QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Подпись</title>"
-                          "<style>p { color: red }</style></head>"
-                          "<body><p><b>Петрова</b> <i>Анна</i></p><p>Главный бухгалтер</p></body></html>")
-        << QStringLiteral("Петрова Анна\n\nГлавный бухгалтер");
-    QTest::newRow("entities")
-        << QStringLiteral("&laquo;Рога и копыта&raquo; &lt;b&gt; &#1046;&#x416; &quot;&apos;")
-        << QStringLiteral("«Рога и копыта» <b> ЖЖ \"'");
-    QTest::newRow("hidden element") << QStringLiteral("<div style=\"display:none\">скрыто</div><p>видно</p>")
-                                    << QStringLiteral("видно");
+    QTest::newRow("whole document") << QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Подпись</title>"
+        "<style>p { color: red }</style></head>"
+        "<body><p><b>Петрова</b> <i>Анна</i></p><p>Главный бухгалтер</p></body></html>")
+                                    << QStringLiteral("Петрова Анна\n\nГлавный бухгалтер");
+    QTest::newRow("entities") << QStringLiteral(
+        "&laquo;Рога и копыта&raquo; &lt;b&gt; &#1046;&#x416; &quot;&apos;")
+                              << QStringLiteral("«Рога и копыта» <b> ЖЖ \"'");
+    QTest::newRow("hidden element")
+        << QStringLiteral("<div style=\"display:none\">скрыто</div><p>видно</p>")
+        << QStringLiteral("видно");
     QTest::newRow("characters that must survive the passage into the page")
-        << QStringLiteral("<p>\"quoted\" 'single' \\back\\slash ${x} %1 %2 `tick` \u2028 </script> end</p>")
+        << QStringLiteral(
+               "<p>\"quoted\" 'single' \\back\\slash ${x} %1 %2 `tick` \u2028 </script> end</p>")
         << QStringLiteral("\"quoted\" 'single' \\back\\slash ${x} %1 %2 `tick` \u2028 end");
     QTest::newRow("template scripts do not run")
         << QStringLiteral("<body onload=\"document.body.textContent='onload ran'\">"
@@ -58,10 +60,10 @@ void TestHtmlToText::rendersText_data()
                           "document.write('written by script');</script>"
                           "<noscript>no scripts</noscript></body>")
         << QStringLiteral("Сидоров\n\nno scripts");
-    QTest::newRow("remote resources are not needed")
-        << QStringLiteral("<link rel=\"stylesheet\" href=\"http://192.0.2.1/style.css\">"
-                          "<p><img src=\"http://192.0.2.1/logo.png\" alt=\"logo\">Тел. +7 (495) 123-45-67</p>")
-        << QStringLiteral("Тел. +7 (495) 123-45-67");
+    QTest::newRow("remote resources are not needed") << QStringLiteral(
+        "<link rel=\"stylesheet\" href=\"http://192.0.2.1/style.css\">"
+        "<p><img src=\"http://192.0.2.1/logo.png\" alt=\"logo\">Тел. +7 (495) 123-45-67</p>")
+                                                     << QStringLiteral("Тел. +7 (495) 123-45-67");
 }
 
 void TestHtmlToText::rendersText()
@@ -93,7 +95,7 @@ void TestHtmlToText::framesetHasNoBody()
         HtmlToText(Frameset);
         QFAIL("A frameset document gave text");
     } catch (const ReportableError& error) {
-        QVERIFY2(error.text().contains(QLatin1String("body")), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(QStringLiteral("body")), qPrintable(error.text()));
     }
 }
 
@@ -106,7 +108,8 @@ void TestHtmlToText::sharedPageRecoversAfterFrameset()
 void TestHtmlToText::pageConverterUsesItsOwnPage()
 {
     WebEnginePlainTextConverter converter;
-    QCOMPARE(converter.HtmlToText(QStringLiteral("<p>один</p><p>два</p>")), QStringLiteral("один\n\nдва"));
+    QCOMPARE(converter.HtmlToText(QStringLiteral("<p>один</p><p>два</p>")),
+             QStringLiteral("один\n\nдва"));
     QVERIFY_THROWS_EXCEPTION(ReportableError, converter.HtmlToText(Frameset));
 }
 

@@ -4,15 +4,17 @@
 #include "rtftext.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <mutex>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 #include <sys/stat.h>
@@ -32,16 +34,16 @@ QString Signature(const QString& name, const QString& position)
 }
 
 // Writes the file, making its folder first.
-void WriteFile(const QString& path, const QByteArray& bytes)
+void writeFile(const QString& path, const QByteArray& bytes)
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY2(writeBytes(path, bytes), qPrintable(path));
 }
 
 // A stand-in for soffice: a shell script with the given body, executable.
-void WriteScript(const QString& path, const QByteArray& body)
+void writeScript(const QString& path, const QByteArray& body)
 {
-    WriteFile(path, "#!/bin/sh\n" + body + "\n");
+    writeFile(path, "#!/bin/sh\n" + body + "\n");
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -54,13 +56,24 @@ std::optional<ino_t> Inode(const QString& path)
 }
 
 // A process that has exited but was not collected yet counts as gone.
-bool ProcessGone(qint64 pid)
+bool processGone(qint64 pid)
 {
     const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
     if (stat.isEmpty())
         return true;
     const qsizetype nameEnd = stat.lastIndexOf(')');
     return nameEnd >= 0 && stat.mid(nameEnd + 2, 1) == "Z";
+}
+
+// Every outcome's problem, one a line; empty when every job was made.
+QString problemsOf(const QList<RtfOutcome>& outcomes)
+{
+    QStringList problems;
+    for (const RtfOutcome& outcome : outcomes) {
+        if (!outcome.made)
+            problems.append(outcome.problem);
+    }
+    return problems.join(u'\n');
 }
 
 LibreOfficeSettings Settings(const QString& program, const QString& profileFolder)
@@ -71,7 +84,7 @@ LibreOfficeSettings Settings(const QString& program, const QString& profileFolde
     return settings;
 }
 
-} // namespace
+}  // namespace
 
 class TestLibreOfficeConverter : public QObject
 {
@@ -83,6 +96,7 @@ private slots:
     void convertsSeveralJobsAndReplacesFiles();
     void convertsMoreFilesThanTheLauncherPassesOn();
     void conversionsAtOnceTakeTurnsOnTheProfile();
+    void profileLockIsNeverTakenOverFromALiveOwner();
     void profileSkipsTheStartupSelfTest();
     void failedJobsAreReported();
     void unavailableProgram_data();
@@ -94,9 +108,10 @@ private slots:
 
 private:
     // Real LibreOffice runs share one profile, so only the first starts cold.
-    LibreOfficeConverter RealConverter() const
+    LibreOfficeConverter realConverter() const
     {
-        return LibreOfficeConverter(Settings(QString(), m_profile.filePath(QStringLiteral("profile"))));
+        return LibreOfficeConverter(
+            Settings(QString(), m_profile.filePath(QStringLiteral("profile"))));
     }
 
     QTemporaryDir m_profile;
@@ -114,13 +129,15 @@ void TestLibreOfficeConverter::convertsSignature()
 {
     const QString html = m_dir.filePath(QStringLiteral("sig/Ivanov_tmp.htm"));
     const QString rtf = m_dir.filePath(QStringLiteral("sig/Ivanov.rtf"));
-    WriteFile(html, Signature(QStringLiteral("Иванов Иван"), QStringLiteral("Менеджер по продажам")).toUtf8());
+    writeFile(
+        html,
+        Signature(QStringLiteral("Иванов Иван"), QStringLiteral("Менеджер по продажам")).toUtf8());
 
-    RealConverter().ConvertToRtf({{html, rtf}});
+    QCOMPARE(problemsOf(realConverter().convertToRtf({{html, rtf}})), QString());
 
     const QByteArray bytes = readBytes(rtf);
     QVERIFY2(bytes.startsWith("{\\rtf1"), bytes.left(40).constData());
-    const QString text = RtfText(bytes);
+    const QString text = rtfText(bytes);
     QVERIFY2(text.contains(QStringLiteral("Иванов Иван")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Менеджер по продажам")));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("sig/Ivanov_tmp.rtf"))));
@@ -132,16 +149,17 @@ void TestLibreOfficeConverter::convertsSeveralJobsAndReplacesFiles()
     const QString first = m_dir.filePath(QStringLiteral("several/a/sig_tmp.htm"));
     const QString second = m_dir.filePath(QStringLiteral("several/b/sig_tmp.htm"));
     const QString third = m_dir.filePath(QStringLiteral("several/Сидоров 2.htm"));
-    WriteFile(first, Signature(QStringLiteral("Первый"), QStringLiteral("Юрист")).toUtf8());
-    WriteFile(second, Signature(QStringLiteral("Второй"), QStringLiteral("Кассир")).toUtf8());
-    WriteFile(third, Signature(QStringLiteral("Третий"), QStringLiteral("Курьер")).toUtf8());
+    writeFile(first, Signature(QStringLiteral("Первый"), QStringLiteral("Юрист")).toUtf8());
+    writeFile(second, Signature(QStringLiteral("Второй"), QStringLiteral("Кассир")).toUtf8());
+    writeFile(third, Signature(QStringLiteral("Третий"), QStringLiteral("Курьер")).toUtf8());
     const QString out = m_dir.filePath(QStringLiteral("several/out/"));
-    WriteFile(out + QStringLiteral("first.rtf"), "old signature");
+    writeFile(out + QStringLiteral("first.rtf"), "old signature");
     const std::optional<ino_t> oldFile = Inode(out + QStringLiteral("first.rtf"));
 
-    RealConverter().ConvertToRtf({{first, out + QStringLiteral("first.rtf")},
-                                  {second, out + QStringLiteral("second.rtf")},
-                                  {third, out + QStringLiteral("third.rtf")}});
+    QCOMPARE(problemsOf(realConverter().convertToRtf({{first, out + QStringLiteral("first.rtf")},
+                                                      {second, out + QStringLiteral("second.rtf")},
+                                                      {third, out + QStringLiteral("third.rtf")}})),
+             QString());
 
     const struct
     {
@@ -153,10 +171,10 @@ void TestLibreOfficeConverter::convertsSeveralJobsAndReplacesFiles()
     for (const auto& [file, name] : expected) {
         const QByteArray bytes = readBytes(out + QLatin1String(file));
         QVERIFY2(bytes.startsWith("{\\rtf1"), file);
-        QVERIFY2(RtfText(bytes).contains(name), file);
+        QVERIFY2(rtfText(bytes).contains(name), file);
     }
     QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
-    // Replaced by a new file, not rewritten in place: callers tell fresh output by that.
+    // Replaced by a new file, not rewritten in place: a reader never sees half a file.
     QVERIFY(oldFile && Inode(out + QStringLiteral("first.rtf")) != oldFile);
 }
 
@@ -168,16 +186,12 @@ void TestLibreOfficeConverter::convertsMoreFilesThanTheLauncherPassesOn()
     QList<RtfJob> jobs;
     for (int i = 0; i < 300; ++i) {
         const QString html = m_dir.filePath(QStringLiteral("many/in/r%1_tmp.htm").arg(i));
-        WriteFile(html, QStringLiteral("<p>Строка %1</p>").arg(i).toUtf8());
+        writeFile(html, QStringLiteral("<p>Строка %1</p>").arg(i).toUtf8());
         jobs.append({html, m_dir.filePath(QStringLiteral("many/out/r%1.rtf").arg(i))});
     }
-    try {
-        RealConverter().ConvertToRtf(jobs);
-    } catch (const ReportableError& error) {
-        QFAIL(qPrintable(error.text()));
-    }
+    QCOMPARE(problemsOf(realConverter().convertToRtf(jobs)), QString());
     QCOMPARE(QDir(m_dir.filePath(QStringLiteral("many/out"))).entryList(QDir::Files).size(), 300);
-    QVERIFY(RtfText(readBytes(jobs.last().rtfPath)).contains(QStringLiteral("Строка 299")));
+    QVERIFY(rtfText(readBytes(jobs.last().rtfPath)).contains(QStringLiteral("Строка 299")));
 }
 
 // Regression test: two conversions at the same time on one profile (two windows, or a
@@ -187,7 +201,9 @@ void TestLibreOfficeConverter::conversionsAtOnceTakeTurnsOnTheProfile()
     QList<RtfJob> jobs;
     for (int i = 0; i < 3; ++i) {
         const QString html = m_dir.filePath(QStringLiteral("together/r%1_tmp.htm").arg(i));
-        WriteFile(html, Signature(QStringLiteral("Сотрудник %1").arg(i), QStringLiteral("Кассир")).toUtf8());
+        writeFile(
+            html,
+            Signature(QStringLiteral("Сотрудник %1").arg(i), QStringLiteral("Кассир")).toUtf8());
         jobs.append({html, m_dir.filePath(QStringLiteral("together/r%1.rtf").arg(i))});
     }
     std::vector<std::unique_ptr<QThread>> threads;
@@ -195,12 +211,10 @@ void TestLibreOfficeConverter::conversionsAtOnceTakeTurnsOnTheProfile()
     std::mutex errorsMutex;
     for (const RtfJob& job : jobs) {
         threads.emplace_back(QThread::create([&, job] {
-            try {
-                RealConverter().ConvertToRtf({job});
-            } catch (const ReportableError& error) {
-                const std::lock_guard lock(errorsMutex);
-                errors.append(error.text());
-            }
+            const QString problems = problemsOf(realConverter().convertToRtf({job}));
+            const std::lock_guard lock(errorsMutex);
+            if (!problems.isEmpty())
+                errors.append(problems);
         }));
         threads.back()->start();
     }
@@ -211,14 +225,45 @@ void TestLibreOfficeConverter::conversionsAtOnceTakeTurnsOnTheProfile()
         QVERIFY2(readBytes(job.rtfPath).startsWith("{\\rtf1"), qPrintable(job.rtfPath));
 }
 
+// Regression test: the profile lock kept Qt's 30-second stale time, so while one conversion
+// ran longer than that a second program took the lock over and started a second office on
+// the same profile. Here the owner (this test, alive throughout) holds the lock
+// and makes it look an hour old; the converter must still wait for it, and never start.
+void TestLibreOfficeConverter::profileLockIsNeverTakenOverFromALiveOwner()
+{
+    QTemporaryDir dir;
+    const QString started = dir.filePath(QStringLiteral("started"));
+    writeScript(dir.filePath(QStringLiteral("soffice")),
+                QStringLiteral("touch '%1'").arg(started).toUtf8());
+    const QString profile = dir.filePath(QStringLiteral("profile"));
+    QLockFile owner(LibreOfficeConverter::profileLockPath(profile));
+    QVERIFY(owner.tryLock(0));
+    QFile lockFile(LibreOfficeConverter::profileLockPath(profile));
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    lockFile.close();
+
+    LibreOfficeSettings settings = Settings(dir.filePath(QStringLiteral("soffice")), profile);
+    settings.timeLimit = 3s;
+    const QString html = dir.filePath(QStringLiteral("x.htm"));
+    writeFile(html, "<p>x</p>");
+    const QString problems = problemsOf(LibreOfficeConverter(settings).convertToRtf(
+        {{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    QVERIFY2(problems.contains(QStringLiteral("stayed in use by another program")),
+             qPrintable(problems));
+    QVERIFY(!QFileInfo::exists(started));
+    QVERIFY(owner.isLocked());
+}
+
 void TestLibreOfficeConverter::profileSkipsTheStartupSelfTest()
 {
     // A new profile records a last-used version, and LibreOffice's own first start keeps it.
     QTemporaryDir profile;
     const QString html = m_dir.filePath(QStringLiteral("selftest/a_tmp.htm"));
-    WriteFile(html, Signature(QStringLiteral("Иванов"), QStringLiteral("Юрист")).toUtf8());
+    writeFile(html, Signature(QStringLiteral("Иванов"), QStringLiteral("Юрист")).toUtf8());
     LibreOfficeConverter(Settings(QString(), profile.filePath(QStringLiteral("p"))))
-        .ConvertToRtf({{html, m_dir.filePath(QStringLiteral("selftest/a.rtf"))}});
+        .convertToRtf({{html, m_dir.filePath(QStringLiteral("selftest/a.rtf"))}});
     const QByteArray settings =
         readBytes(profile.filePath(QStringLiteral("p/user/registrymodifications.xcu")));
     QVERIFY2(settings.contains("\"ooSetupLastVersion\""), settings.left(200).constData());
@@ -232,26 +277,29 @@ void TestLibreOfficeConverter::failedJobsAreReported()
     const QString missing = m_dir.filePath(QStringLiteral("failed/nowhere_tmp.htm"));
     const QString good = m_dir.filePath(QStringLiteral("failed/good_tmp.htm"));
     const QString homeless = m_dir.filePath(QStringLiteral("failed/homeless_tmp.htm"));
-    WriteFile(good, Signature(QStringLiteral("Хороший"), QStringLiteral("Пример")).toUtf8());
-    WriteFile(homeless, Signature(QStringLiteral("Бездомный"), QStringLiteral("Пример")).toUtf8());
+    writeFile(good, Signature(QStringLiteral("Хороший"), QStringLiteral("Пример")).toUtf8());
+    writeFile(homeless, Signature(QStringLiteral("Бездомный"), QStringLiteral("Пример")).toUtf8());
     const QString goodRtf = m_dir.filePath(QStringLiteral("failed/good.rtf"));
-    const QString homelessRtf = m_dir.filePath(QStringLiteral("failed/no-such-folder/homeless.rtf"));
+    const QString homelessRtf =
+        m_dir.filePath(QStringLiteral("failed/no-such-folder/homeless.rtf"));
 
-    try {
-        RealConverter().ConvertToRtf({{missing, m_dir.filePath(QStringLiteral("failed/nowhere.rtf"))},
-                                      {good, goodRtf},
-                                      {homeless, homelessRtf}});
-        QFAIL("The failures went unreported");
-    } catch (const ReportableError& error) {
-        const QString text = error.text();
-        QVERIFY2(text.contains(QLatin1String("source file could not be loaded")), qPrintable(text));
-        QVERIFY2(text.contains(QLatin1String("nowhere_tmp.htm")), qPrintable(text));
-        QVERIFY2(text.contains(QLatin1String("could not be written")), qPrintable(text));
-        QVERIFY2(text.contains(homelessRtf), qPrintable(text));
-        QVERIFY2(!text.contains(QLatin1String("good_tmp.htm")), qPrintable(text));
-    }
+    const QList<RtfOutcome> outcomes = realConverter().convertToRtf(
+        {{missing, m_dir.filePath(QStringLiteral("failed/nowhere.rtf"))},
+         {good, goodRtf},
+         {homeless, homelessRtf}});
+    QCOMPARE(outcomes.size(), 3);
+    QVERIFY(!outcomes[0].made);
+    QVERIFY2(outcomes[0].problem.contains(QStringLiteral("source file could not be loaded")),
+             qPrintable(outcomes[0].problem));
+    QVERIFY2(outcomes[0].problem.contains(QStringLiteral("nowhere_tmp.htm")),
+             qPrintable(outcomes[0].problem));
+    QVERIFY2(outcomes[1].made, qPrintable(outcomes[1].problem));
+    QVERIFY(!outcomes[2].made);
+    QVERIFY2(outcomes[2].problem.contains(QStringLiteral("could not be written")),
+             qPrintable(outcomes[2].problem));
+    QVERIFY2(outcomes[2].problem.contains(homelessRtf), qPrintable(outcomes[2].problem));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("failed/nowhere.rtf"))));
-    QVERIFY(RtfText(readBytes(goodRtf)).contains(QStringLiteral("Хороший")));
+    QVERIFY(rtfText(readBytes(goodRtf)).contains(QStringLiteral("Хороший")));
 }
 
 void TestLibreOfficeConverter::unavailableProgram_data()
@@ -259,8 +307,10 @@ void TestLibreOfficeConverter::unavailableProgram_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("path");
 
-    QTest::newRow("named program missing") << QStringLiteral("no-such-dir/soffice") << LocalPath.toUtf8();
-    QTest::newRow("named program not executable") << QStringLiteral("plain/soffice") << LocalPath.toUtf8();
+    QTest::newRow("named program missing")
+        << QStringLiteral("no-such-dir/soffice") << LocalPath.toUtf8();
+    QTest::newRow("named program not executable")
+        << QStringLiteral("plain/soffice") << LocalPath.toUtf8();
     QTest::newRow("nothing on PATH") << QString() << QByteArray("empty");
 }
 
@@ -269,16 +319,18 @@ void TestLibreOfficeConverter::unavailableProgram()
     QFETCH(QString, program);
     QFETCH(QByteArray, path);
     QTemporaryDir dir;
-    WriteFile(dir.filePath(QStringLiteral("plain/soffice")), "#!/bin/sh\nexit 0\n");
+    writeFile(dir.filePath(QStringLiteral("plain/soffice")), "#!/bin/sh\nexit 0\n");
     QDir(dir.path()).mkdir(QStringLiteral("empty"));
     const QString html = dir.filePath(QStringLiteral("x.htm"));
-    WriteFile(html, Signature(QStringLiteral("Имя"), QStringLiteral("Должность")).toUtf8());
-    const ScopedEnv searchPath("PATH", path == "empty" ? dir.filePath(QStringLiteral("empty")).toUtf8() : path);
+    writeFile(html, Signature(QStringLiteral("Имя"), QStringLiteral("Должность")).toUtf8());
+    const ScopedEnv searchPath(
+        "PATH", path == "empty" ? dir.filePath(QStringLiteral("empty")).toUtf8() : path);
 
-    LibreOfficeConverter converter(
-        Settings(program.isEmpty() ? QString() : dir.filePath(program), dir.filePath(QStringLiteral("profile"))));
-    QVERIFY_THROWS_EXCEPTION(WordProcessorUnavailable,
-                             converter.ConvertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    LibreOfficeConverter converter(Settings(program.isEmpty() ? QString() : dir.filePath(program),
+                                            dir.filePath(QStringLiteral("profile"))));
+    QVERIFY_THROWS_EXCEPTION(
+        WordProcessorUnavailable,
+        converter.convertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}}));
 }
 
 void TestLibreOfficeConverter::failingProgram_data()
@@ -289,9 +341,11 @@ void TestLibreOfficeConverter::failingProgram_data()
     QTest::newRow("exit code and output")
         << QByteArray("echo \"plug-in $SAL_USE_VCLPLUGIN\"; exit 3")
         << QStringList{QStringLiteral("exit code 3"), QStringLiteral("plug-in svp")};
-    QTest::newRow("killed by a signal") << QByteArray("kill -SEGV $$") << QStringList{QStringLiteral("stopped unexpectedly")};
-    QTest::newRow("no output file") << QByteArray("echo 'Error: no export filter'; exit 0")
-                                    << QStringList{QStringLiteral("Error: no export filter"), QStringLiteral("x.htm")};
+    QTest::newRow("killed by a signal")
+        << QByteArray("kill -SEGV $$") << QStringList{QStringLiteral("stopped unexpectedly")};
+    QTest::newRow("no output file")
+        << QByteArray("echo 'Error: no export filter'; exit 0")
+        << QStringList{QStringLiteral("Error: no export filter"), QStringLiteral("x.htm")};
 }
 
 void TestLibreOfficeConverter::failingProgram()
@@ -299,19 +353,17 @@ void TestLibreOfficeConverter::failingProgram()
     QFETCH(QByteArray, script);
     QFETCH(QStringList, reported);
     QTemporaryDir dir;
-    WriteScript(dir.filePath(QStringLiteral("soffice")), script);
+    writeScript(dir.filePath(QStringLiteral("soffice")), script);
     const QString html = dir.filePath(QStringLiteral("x.htm"));
-    WriteFile(html, "<p>x</p>");
+    writeFile(html, "<p>x</p>");
 
     LibreOfficeConverter converter(
         Settings(dir.filePath(QStringLiteral("soffice")), dir.filePath(QStringLiteral("profile"))));
-    try {
-        converter.ConvertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}});
-        QFAIL("The failure went unreported");
-    } catch (const ReportableError& error) {
-        for (const QString& part : reported)
-            QVERIFY2(error.text().contains(part), qPrintable(error.text()));
-    }
+    const QString problems =
+        problemsOf(converter.convertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    QVERIFY(!problems.isEmpty());
+    for (const QString& part : reported)
+        QVERIFY2(problems.contains(part), qPrintable(problems));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x.rtf"))));
 }
 
@@ -321,25 +373,23 @@ void TestLibreOfficeConverter::hangingProgramIsStopped()
 {
     QTemporaryDir dir;
     const QString helperPid = dir.filePath(QStringLiteral("helper.pid"));
-    WriteScript(dir.filePath(QStringLiteral("bin/soffice")),
+    writeScript(dir.filePath(QStringLiteral("bin/soffice")),
                 QStringLiteral("sleep 600 &\necho $! > '%1'\nwait").arg(helperPid).toUtf8());
-    const ScopedEnv searchPath("PATH", (dir.filePath(QStringLiteral("bin")) + u':' + LocalPath).toUtf8());
+    const ScopedEnv searchPath("PATH",
+                               (dir.filePath(QStringLiteral("bin")) + u':' + LocalPath).toUtf8());
     const QString html = dir.filePath(QStringLiteral("x.htm"));
-    WriteFile(html, "<p>x</p>");
+    writeFile(html, "<p>x</p>");
 
     LibreOfficeSettings settings = Settings(QString(), dir.filePath(QStringLiteral("profile")));
     settings.timeLimit = 2s;
     LibreOfficeConverter converter(settings);
-    try {
-        converter.ConvertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}});
-        QFAIL("A hanging converter went unreported");
-    } catch (const ReportableError& error) {
-        QVERIFY2(error.text().contains(QLatin1String("within 2 seconds")), qPrintable(error.text()));
-    }
+    const QString problems =
+        problemsOf(converter.convertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    QVERIFY2(problems.contains(QStringLiteral("within 2 seconds")), qPrintable(problems));
     bool ok = false;
     const qint64 pid = readBytes(helperPid).trimmed().toLongLong(&ok);
     QVERIFY(ok);
-    QTRY_VERIFY(ProcessGone(pid));
+    QTRY_VERIFY(processGone(pid));
 }
 
 void TestLibreOfficeConverter::defaultProfileIsInCacheFolder()
@@ -348,21 +398,19 @@ void TestLibreOfficeConverter::defaultProfileIsInCacheFolder()
     const QString cache = dir.filePath(QStringLiteral("кэш"));
     const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.toUtf8());
     const QString profile = cache + QStringLiteral("/kvarelin/libreoffice-profile");
-    QCOMPARE(LibreOfficeConverter::DefaultProfileFolder(), profile);
+    QCOMPARE(LibreOfficeConverter::defaultProfileFolder(), profile);
 
     // The stand-in shows the arguments it was given.
-    WriteScript(dir.filePath(QStringLiteral("soffice")), "for a in \"$@\"; do echo \"[$a]\"; done; exit 1");
+    writeScript(dir.filePath(QStringLiteral("soffice")),
+                "for a in \"$@\"; do echo \"[$a]\"; done; exit 1");
     const QString html = dir.filePath(QStringLiteral("x.htm"));
-    WriteFile(html, "<p>x</p>");
+    writeFile(html, "<p>x</p>");
     LibreOfficeConverter converter(Settings(dir.filePath(QStringLiteral("soffice")), QString()));
-    try {
-        converter.ConvertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}});
-        QFAIL("The stand-in's failure went unreported");
-    } catch (const ReportableError& error) {
-        const QString expected = QStringLiteral("[-env:UserInstallation=%1]")
-                                     .arg(QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded));
-        QVERIFY2(error.text().contains(expected), qPrintable(error.text()));
-    }
+    const QString problems =
+        problemsOf(converter.convertToRtf({{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    const QString expected = QStringLiteral("[-env:UserInstallation=%1]")
+                                 .arg(QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded));
+    QVERIFY2(problems.contains(expected), qPrintable(problems));
     QVERIFY(QFileInfo(profile).isDir());
 }
 

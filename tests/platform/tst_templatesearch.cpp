@@ -12,7 +12,7 @@ namespace {
 
 // Makes the entries a row describes: "name" a file, "name/" a folder, "name>target" a
 // symbolic link, "name!" a read-only file.
-void MakeEntries(const QString& folder, const QStringList& entries)
+void makeEntries(const QString& folder, const QStringList& entries)
 {
     for (const QString& entry : entries) {
         if (entry.endsWith(u'/')) {
@@ -27,13 +27,14 @@ void MakeEntries(const QString& folder, const QStringList& entries)
             file.write("<p>template</p>");
             file.close();
             if (readOnly)
-                QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+                QVERIFY(
+                    file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         }
     }
 }
 
 // The names as the file system lists them, read without Qt.
-QStringList DirectoryOrder(const QString& folder)
+QStringList directoryOrder(const QString& folder)
 {
     QStringList names;
     DIR* directory = ::opendir(QFile::encodeName(folder).constData());
@@ -45,7 +46,7 @@ QStringList DirectoryOrder(const QString& folder)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 class TestTemplateSearch : public QObject
 {
@@ -60,19 +61,21 @@ private slots:
 void TestTemplateSearch::findsTemplates_data()
 {
     QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QStringList>("expected"); // in any order; the order is checked apart
+    QTest::addColumn<QStringList>("expected");  // in any order; the order is checked apart
 
-    QTest::newRow("two templates") << QStringList{"main_template.htm", "short-template-2.htm", "notes.htm"}
-                                   << QStringList{"main_template.htm", "short-template-2.htm"};
-    QTest::newRow("none") << QStringList{"notes.htm", "template.html", "templat.htm", "template.htm.bak",
-                                         "template_htm"}
+    QTest::newRow("two templates")
+        << QStringList{"main_template.htm", "short-template-2.htm", "notes.htm"}
+        << QStringList{"main_template.htm", "short-template-2.htm"};
+    QTest::newRow("none") << QStringList{"notes.htm", "template.html", "templat.htm",
+                                         "template.htm.bak", "template_htm"}
                           << QStringList{};
     QTest::newRow("empty folder") << QStringList{} << QStringList{};
     QTest::newRow("just the word") << QStringList{"template.htm"} << QStringList{"template.htm"};
     QTest::newRow("letter case ignored") << QStringList{"A_TEMPLATE.HTM", "Подпись Template.Htm"}
                                          << QStringList{"A_TEMPLATE.HTM", "Подпись Template.Htm"};
-    QTest::newRow("hidden and read-only files") << QStringList{".x_template.htm", "ro_template.htm!"}
-                                                << QStringList{".x_template.htm", "ro_template.htm"};
+    QTest::newRow("hidden and read-only files")
+        << QStringList{".x_template.htm", "ro_template.htm!"}
+        << QStringList{".x_template.htm", "ro_template.htm"};
     QTest::newRow("folders are not listed")
         << QStringList{"old_template.htm/", ".hidden_template.htm/", "x_template.htm"}
         << QStringList{"x_template.htm"};
@@ -86,16 +89,16 @@ void TestTemplateSearch::findsTemplates()
     QFETCH(QStringList, entries);
     QFETCH(QStringList, expected);
     QTemporaryDir dir;
-    MakeEntries(dir.path(), entries);
+    makeEntries(dir.path(), entries);
 
-    const QStringList found = FindTemplates(dir.path());
+    const QStringList found = findTemplates(dir.path());
 
     QStringList sorted = found;
     sorted.sort();
     expected.sort();
     QCOMPARE(sorted, expected);
     // Unsorted: the order in which the file system lists the folder.
-    QStringList listed = DirectoryOrder(dir.path());
+    QStringList listed = directoryOrder(dir.path());
     listed.removeIf([&](const QString& name) { return !found.contains(name); });
     QCOMPARE(found, listed);
 }
@@ -103,7 +106,7 @@ void TestTemplateSearch::findsTemplates()
 void TestTemplateSearch::missingFolderHasNone()
 {
     QTemporaryDir dir;
-    QCOMPARE(FindTemplates(dir.filePath(QStringLiteral("absent"))), QStringList());
+    QCOMPARE(findTemplates(dir.filePath(QStringLiteral("absent"))), QStringList());
 }
 
 KVARELIN_PLATFORM_TEST_MAIN(TestTemplateSearch)

@@ -20,25 +20,26 @@ namespace {
 class RecordingFolderOpener : public FolderOpener
 {
 public:
-    void OpenFolder(const QString& folder) override { opened << folder; }
+    void openFolder(const QString& folder) override { opened << folder; }
     QStringList opened;
 };
 
-const QString TemplateText = u"<html><head><meta charset=\"utf-8\"></head><body>\n"
-                             u"<p><b>%username%</b><br>%position%</p>\n"
-                             u"<div>Тел.: 100, внутр. %phone_int% &amp; моб. %phone_mobile%</div>\n"
-                             u"<div>%email%</div></body></html>\n"_qs;
+const QString TemplateText =
+    QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>\n"
+                   "<p><b>%username%</b><br>%position%</p>\n"
+                   "<div>Тел.: 100, внутр. %phone_int% &amp; моб. %phone_mobile%</div>\n"
+                   "<div>%email%</div></body></html>\n");
 
-const QString FramesetText =
-    u"<html><frameset cols=\"50%,50%\"><frame src=\"a.htm\"><frame src=\"b.htm\"></frameset>"
-    u"<!-- %username% --></html>"_qs;
+const QString FramesetText = QStringLiteral(
+    "<html><frameset cols=\"50%,50%\"><frame src=\"a.htm\"><frame src=\"b.htm\"></frameset>"
+    "<!-- %username% --></html>");
 
 QString signatureFolder(const QTemporaryDir& dir)
 {
-    return dir.filePath(u"appdata/Microsoft/Signatures/"_qs);
+    return dir.filePath(QStringLiteral("appdata/Microsoft/Signatures/"));
 }
 
-} // namespace
+}  // namespace
 
 class TestSignatureSet : public QObject
 {
@@ -55,6 +56,7 @@ private slots:
     void hangingConverterIsStopped();
 
 private:
+    std::optional<ScopedCodePage> m_codePage;  // for the whole program
     TSignatureInput input(bool makeFiles = true) const;
     QStringList runExpectingError(SignatureServices& services, QString* errorText);
 
@@ -69,7 +71,7 @@ private:
 
 void TestSignatureSet::initTestCase()
 {
-    CodePage::overrideSystem(CodePage::fromName("UTF-8"));
+    m_codePage.emplace("UTF-8");
 }
 
 void TestSignatureSet::init()
@@ -77,10 +79,12 @@ void TestSignatureSet::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir().mkpath(signatureFolder(*m_dir)));
     m_appData.reset();  // the old one restores the variable first
-    m_appData = std::make_unique<ScopedEnv>("APPDATA", m_dir->filePath(u"appdata"_qs).toUtf8());
-    QVERIFY(writeBytes(m_dir->filePath(u"office_template.htm"_qs),
+    m_appData =
+        std::make_unique<ScopedEnv>("APPDATA", m_dir->filePath(QStringLiteral("appdata")).toUtf8());
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("office_template.htm")),
                        "\xEF\xBB\xBF" + TemplateText.toUtf8()));
-    QVERIFY(writeBytes(m_dir->filePath(u"frames_template.htm"_qs), FramesetText.toUtf8()));
+    QVERIFY(
+        writeBytes(m_dir->filePath(QStringLiteral("frames_template.htm")), FramesetText.toUtf8()));
     m_cwd = std::make_unique<ScopedCurrentDir>(m_dir->path());
     m_host = RecordingHost();
     m_opener.opened.clear();
@@ -94,13 +98,13 @@ void TestSignatureSet::cleanup()
 TSignatureInput TestSignatureSet::input(bool makeFiles) const
 {
     TSignatureInput input;
-    input.TemplateName = u"office_template.htm"_qs;
-    input.FullName = u"Иванов Иван"_qs;
-    input.Position = u"Ведущий инженер"_qs;
-    input.Email = u"ivanov@example.ru"_qs;
-    input.InternalNumber = u"123"_qs;
-    input.Mobile = u"+7 912 345 67 89"_qs;
-    input.ExtraMobile = u"+7"_qs + QString(14, u' ');
+    input.TemplateName = QStringLiteral("office_template.htm");
+    input.FullName = QStringLiteral("Иванов Иван");
+    input.Position = QStringLiteral("Ведущий инженер");
+    input.Email = QStringLiteral("ivanov@example.ru");
+    input.InternalNumber = QStringLiteral("123");
+    input.Mobile = QStringLiteral("+7 912 345 67 89");
+    input.ExtraMobile = QStringLiteral("+7") + QString(14, u' ');
     input.MakeFiles = makeFiles;
     return input;
 }
@@ -113,29 +117,31 @@ void TestSignatureSet::writesTheWholeSet()
 
     const QString folder = signatureFolder(*m_dir);
     QCOMPARE(folderEntries(folder),
-             (QStringList{u"Ivanov_Ivan.htm"_qs, u"Ivanov_Ivan.rtf"_qs, u"Ivanov_Ivan.txt"_qs}));
+             (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
+                          QStringLiteral("Ivanov_Ivan.txt")}));
     QCOMPARE(m_host.notices, QStringList());
 
     // The folder's copy is the preview's bytes: the template's UTF-8 mark and CR LF.
-    const QByteArray html = readBytes(folder + u"Ivanov_Ivan.htm"_qs);
-    QCOMPARE(html, readBytes(m_dir->filePath(u"Ivanov_Ivan.htm"_qs)));
+    const QByteArray html = readBytes(folder + QStringLiteral("Ivanov_Ivan.htm"));
+    QCOMPARE(html, readBytes(m_dir->filePath(QStringLiteral("Ivanov_Ivan.htm"))));
     QVERIFY(html.startsWith("\xEF\xBB\xBF<html>"));
 
-    const QByteArray text = readBytes(folder + u"Ivanov_Ivan.txt"_qs);
+    const QByteArray text = readBytes(folder + QStringLiteral("Ivanov_Ivan.txt"));
     QVERIFY(text.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(QString::fromUtf8(text.sliced(3)),
-             u"Иванов Иван\r\nВедущий инженер\r\n\r\nТел.: 100, внутр. 123 & моб. +7 912 345 67 89\r\n"
-             u"ivanov@example.ru\r\n"_qs);
+             QStringLiteral("Иванов Иван\r\nВедущий инженер\r\n\r\nТел.: 100, внутр. 123 & моб. +7 "
+                            "912 345 67 89\r\n"
+                            "ivanov@example.ru\r\n"));
 
-    const QByteArray rtfBytes = readBytes(folder + u"Ivanov_Ivan.rtf"_qs);
+    const QByteArray rtfBytes = readBytes(folder + QStringLiteral("Ivanov_Ivan.rtf"));
     QVERIFY(rtfBytes.startsWith("{\\rtf1"));
-    const QString rtfText = RtfText(rtfBytes);
-    QVERIFY2(rtfText.contains(u"Иванов Иван"_qs), qPrintable(rtfText));
-    QVERIFY2(rtfText.contains(u"Ведущий инженер"_qs), qPrintable(rtfText));
+    const QString rtfContent = rtfText(rtfBytes);
+    QVERIFY2(rtfContent.contains(QStringLiteral("Иванов Иван")), qPrintable(rtfContent));
+    QVERIFY2(rtfContent.contains(QStringLiteral("Ведущий инженер")), qPrintable(rtfContent));
 
     // The pane ends on the folder's copy, and the folder is shown.
     QCOMPARE(m_host.urls.size(), 2);
-    QCOMPARE(m_host.urls.last().toLocalFile(), folder + u"Ivanov_Ivan.htm"_qs);
+    QCOMPARE(m_host.urls.last().toLocalFile(), folder + QStringLiteral("Ivanov_Ivan.htm"));
     QCOMPARE(m_opener.opened, QStringList{folder});
 }
 
@@ -158,10 +164,10 @@ void TestSignatureSet::missingFolderShowsTheMessageThenTheConverterError()
 
     QString error;
     runExpectingError(services, &error);
-    QCOMPARE(m_host.notices,
-             QStringList{u"Ошибка сохранения, возможно папка"_qs + folder + u" не существует!"_qs});
+    QCOMPARE(m_host.notices, QStringList{QStringLiteral("Ошибка сохранения, возможно папка")
+                                         + folder + QStringLiteral(" не существует!")});
     // The word processor was asked for a copy that was never written: its error ends the run.
-    QVERIFY2(error.contains(u"Ivanov_Ivan_tmp.htm"_qs), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Ivanov_Ivan_tmp.htm")), qPrintable(error));
     QVERIFY(m_opener.opened.isEmpty());
     QVERIFY(!QFileInfo::exists(folder));
 }
@@ -174,9 +180,10 @@ void TestSignatureSet::missingWordProcessorLeavesTheTemporaryCopy()
     SignatureServices services{m_plainText, rtf, m_opener};
     GenerateSignature(input(), m_host, services);
 
-    QCOMPARE(m_host.notices, QStringList{u"Не могу запустить MS Word"_qs});
+    QCOMPARE(m_host.notices, QStringList{QStringLiteral("Не могу запустить MS Word")});
     QCOMPARE(folderEntries(signatureFolder(*m_dir)),
-             (QStringList{u"Ivanov_Ivan.htm"_qs, u"Ivanov_Ivan.txt"_qs, u"Ivanov_Ivan_tmp.htm"_qs}));
+             (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.txt"),
+                          QStringLiteral("Ivanov_Ivan_tmp.htm")}));
     QVERIFY(m_opener.opened.isEmpty());
 }
 
@@ -185,13 +192,14 @@ void TestSignatureSet::failedTextConversionStillMakesTheRtf()
     LibreOfficeConverter rtf({QString(), m_profile.path()});
     SignatureServices services{m_plainText, rtf, m_opener};
     TSignatureInput frames = input();
-    frames.TemplateName = u"frames_template.htm"_qs;
+    frames.TemplateName = QStringLiteral("frames_template.htm");
     GenerateSignature(frames, m_host, services);
 
     const QString folder = signatureFolder(*m_dir);
-    QCOMPARE(m_host.notices,
-             QStringList{u"Ошибка сохранения, возможно папка"_qs + folder + u" не существует!"_qs});
-    QCOMPARE(folderEntries(folder), (QStringList{u"Ivanov_Ivan.htm"_qs, u"Ivanov_Ivan.rtf"_qs}));
+    QCOMPARE(m_host.notices, QStringList{QStringLiteral("Ошибка сохранения, возможно папка")
+                                         + folder + QStringLiteral(" не существует!")});
+    QCOMPARE(folderEntries(folder),
+             (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf")}));
     QCOMPARE(m_opener.opened, QStringList{folder});
 }
 
@@ -199,7 +207,7 @@ void TestSignatureSet::hangingConverterIsStopped()
 {
     // A word processor that never answers cannot be made on purpose; a script stands in.
     QTemporaryDir bin;
-    const QString program = bin.filePath(u"soffice"_qs);
+    const QString program = bin.filePath(QStringLiteral("soffice"));
     QVERIFY(writeBytes(program, "#!/bin/sh\nexec sleep 600\n"));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     LibreOfficeConverter rtf({program, m_profile.path(), std::chrono::seconds(2)});
@@ -209,7 +217,7 @@ void TestSignatureSet::hangingConverterIsStopped()
     runExpectingError(services, &error);
     QVERIFY2(!error.isEmpty(), "a hanging converter gave no error");
     QCOMPARE(m_host.notices, QStringList());
-    QVERIFY(QFileInfo::exists(signatureFolder(*m_dir) + u"Ivanov_Ivan_tmp.htm"_qs));
+    QVERIFY(QFileInfo::exists(signatureFolder(*m_dir) + QStringLiteral("Ivanov_Ivan_tmp.htm")));
     QVERIFY(m_opener.opened.isEmpty());
 }
 

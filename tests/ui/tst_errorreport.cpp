@@ -20,18 +20,21 @@ void TestErrorReport::applicationTitle_data()
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("plain") << u"/usr/bin/kvarelin"_qs << u"kvarelin"_qs;
-    QTest::newRow("cut at the first full stop") << u"/opt/Kvarelin.v2.bin"_qs << u"Kvarelin"_qs;
-    QTest::newRow("later letters lowered") << u"/opt/KVARELIN"_qs << u"Kvarelin"_qs;
-    QTest::newRow("Cyrillic") << u"/opt/КВАРЕЛИН.exe"_qs << u"Кварелин"_qs;
-    QTest::newRow("folder dots ignored") << u"/opt/my.apps/Tool"_qs << u"Tool"_qs;
+    QTest::newRow("plain") << QStringLiteral("/usr/bin/kvarelin") << QStringLiteral("kvarelin");
+    QTest::newRow("cut at the first full stop")
+        << QStringLiteral("/opt/Kvarelin.v2.bin") << QStringLiteral("Kvarelin");
+    QTest::newRow("later letters lowered")
+        << QStringLiteral("/opt/KVARELIN") << QStringLiteral("Kvarelin");
+    QTest::newRow("Cyrillic") << QStringLiteral("/opt/КВАРЕЛИН.exe") << QStringLiteral("Кварелин");
+    QTest::newRow("folder dots ignored")
+        << QStringLiteral("/opt/my.apps/Tool") << QStringLiteral("Tool");
 }
 
 void TestErrorReport::applicationTitle()
 {
     QFETCH(QString, executable);
     QFETCH(QString, title);
-    QCOMPARE(ApplicationTitle(executable), title);
+    QCOMPARE(::applicationTitle(executable), title);
 }
 
 void TestErrorReport::reportText_data()
@@ -39,13 +42,14 @@ void TestErrorReport::reportText_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("letter gets a full stop") << u"No such file or directory"_qs
-                                             << u"No such file or directory."_qs;
-    QTest::newRow("full stop kept") << u"Done."_qs << u"Done."_qs;
-    QTest::newRow("exclamation kept") << u"Ошибка!"_qs << u"Ошибка!"_qs;
-    QTest::newRow("closing quote does not") << u"file \"a\""_qs << u"file \"a\""_qs;
-    QTest::newRow("slash gets one") << u"folder /"_qs << u"folder /."_qs;
-    QTest::newRow("hyphen does not") << u"a -"_qs << u"a -"_qs;
+    QTest::newRow("letter gets a full stop") << QStringLiteral("No such file or directory")
+                                             << QStringLiteral("No such file or directory.");
+    QTest::newRow("full stop kept") << QStringLiteral("Done.") << QStringLiteral("Done.");
+    QTest::newRow("exclamation kept") << QStringLiteral("Ошибка!") << QStringLiteral("Ошибка!");
+    QTest::newRow("closing quote does not")
+        << QStringLiteral("file \"a\"") << QStringLiteral("file \"a\"");
+    QTest::newRow("slash gets one") << QStringLiteral("folder /") << QStringLiteral("folder /.");
+    QTest::newRow("hyphen does not") << QStringLiteral("a -") << QStringLiteral("a -");
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -53,17 +57,18 @@ void TestErrorReport::reportText()
 {
     QFETCH(QString, error);
     QFETCH(QString, shown);
-    QCOMPARE(ErrorReportText(error), shown);
+    QCOMPARE(errorReportText(error), shown);
 }
 
 void TestErrorReport::handlerErrorsReachTheReport()
 {
     QStringList reports;
-    RecordErrorReportsForTests([&](const QString& text) { reports << text; });
-    RunReportingErrors([] { throw ReportableError(u"Cannot open file \"x\". Denied"_qs); });
-    RunReportingErrors([] {});
-    RecordErrorReportsForTests({});
-    QCOMPARE(reports, QStringList{u"Cannot open file \"x\". Denied."_qs});
+    recordErrorReportsForTests([&](const QString& text) { reports << text; });
+    runReportingErrors(
+        [] { throw ReportableError(QStringLiteral("Cannot open file \"x\". Denied")); });
+    runReportingErrors([] {});
+    recordErrorReportsForTests({});
+    QCOMPARE(reports, QStringList{QStringLiteral("Cannot open file \"x\". Denied.")});
 }
 
 QTEST_MAIN(TestErrorReport)

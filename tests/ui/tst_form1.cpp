@@ -3,8 +3,8 @@
 #include "errorreport.h"
 #include "labelededit.h"
 #include "maskedit.h"
-#include "tform1.h"
 #include "testsupport.h"
+#include "tform1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,12 +43,13 @@ QString captionOf(QWidget* widget)
 QString controlName(QWidget* widget)
 {
     for (; widget; widget = widget->parentWidget())
-        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"_qs))
+        if (!widget->objectName().isEmpty()
+            && !widget->objectName().startsWith(QStringLiteral("qt_")))
             return widget->objectName();
     return QString();
 }
 
-} // namespace
+}  // namespace
 
 class TestForm1 : public QObject
 {
@@ -87,14 +88,14 @@ void TestForm1::init()
     m_cwd = std::make_unique<ScopedCurrentDir>(m_dir->path());
     m_errors.clear();
     m_notices.clear();
-    RecordErrorReportsForTests([this](const QString& text) { m_errors << text; });
-    RecordNoticesForTests([this](const QString& text) { m_notices << text; });
+    recordErrorReportsForTests([this](const QString& text) { m_errors << text; });
+    recordNoticesForTests([this](const QString& text) { m_notices << text; });
 }
 
 void TestForm1::cleanup()
 {
-    RecordErrorReportsForTests({});
-    RecordNoticesForTests({});
+    recordErrorReportsForTests({});
+    recordNoticesForTests({});
     m_cwd.reset();
 }
 
@@ -116,30 +117,40 @@ void TestForm1::controlsAreLaidOutAsDesigned_data()
     QTest::addColumn<QString>("caption");
 
     const QString empty;
-    const QString noPhone = u"+7"_qs + QString(14, u' ');
-    QTest::newRow("grp1") << u"grp1"_qs << u"ClientArea"_qs << QRect(0, 0, 265, 289)
-                          << u"Информация о пользователе:"_qs;
-    QTest::newRow("WebBrowser1") << u"WebBrowser1"_qs << u"ClientArea"_qs
+    const QString noPhone = QStringLiteral("+7") + QString(14, u' ');
+    QTest::newRow("grp1") << QStringLiteral("grp1") << QStringLiteral("ClientArea")
+                          << QRect(0, 0, 265, 289) << QStringLiteral("Информация о пользователе:");
+    QTest::newRow("WebBrowser1") << QStringLiteral("WebBrowser1") << QStringLiteral("ClientArea")
                                  << QRect(271, 0, 307, 289) << empty;
-    QTest::newRow("lbledt1") << u"lbledt1"_qs << u"grp1"_qs << QRect(9, 29, 248, 21) << empty;
-    QTest::newRow("lbledt2") << u"lbledt2"_qs << u"grp1"_qs << QRect(9, 69, 248, 21) << empty;
-    QTest::newRow("lbl3") << u"lbl3"_qs << u"grp1"_qs << QRect(9, 96, 0, 0)
-                          << u"Внутренний номер:"_qs;
-    QTest::newRow("Label1") << u"Label1"_qs << u"grp1"_qs << QRect(136, 96, 0, 0) << u"E-mail:"_qs;
-    QTest::newRow("medt2") << u"medt2"_qs << u"grp1"_qs << QRect(9, 115, 121, 21) << u"000"_qs;
-    QTest::newRow("lbledt4") << u"lbledt4"_qs << u"grp1"_qs << QRect(136, 115, 121, 21) << empty;
-    QTest::newRow("lbl1") << u"lbl1"_qs << u"grp1"_qs << QRect(9, 142, 0, 0)
-                          << u"Сотовый телефон:"_qs;
-    QTest::newRow("CheckBox2") << u"CheckBox2"_qs << u"grp1"_qs << QRect(136, 142, 121, 17)
-                               << u"Дополнительный:"_qs;
-    QTest::newRow("medt1") << u"medt1"_qs << u"grp1"_qs << QRect(9, 161, 121, 21) << noPhone;
-    QTest::newRow("MaskEdit1") << u"MaskEdit1"_qs << u"grp1"_qs << QRect(136, 161, 121, 21)
-                               << noPhone;
-    QTest::newRow("CheckBox1") << u"CheckBox1"_qs << u"grp1"_qs << QRect(9, 188, 192, 17)
-                               << u"Сгенерировать файлы подписи"_qs;
-    QTest::newRow("Image1") << u"Image1"_qs << u"grp1"_qs << QRect(9, 248, 32, 32) << empty;
-    QTest::newRow("lbl2") << u"lbl2"_qs << u"grp1"_qs << QRect(86, 262, 0, 0) << u"Шаблон:"_qs;
-    QTest::newRow("cbb1") << u"cbb1"_qs << u"grp1"_qs << QRect(136, 259, 121, 21) << u"cbb1"_qs;
+    QTest::newRow("lbledt1") << QStringLiteral("lbledt1") << QStringLiteral("grp1")
+                             << QRect(9, 29, 248, 21) << empty;
+    QTest::newRow("lbledt2") << QStringLiteral("lbledt2") << QStringLiteral("grp1")
+                             << QRect(9, 69, 248, 21) << empty;
+    QTest::newRow("lbl3") << QStringLiteral("lbl3") << QStringLiteral("grp1") << QRect(9, 96, 0, 0)
+                          << QStringLiteral("Внутренний номер:");
+    QTest::newRow("Label1") << QStringLiteral("Label1") << QStringLiteral("grp1")
+                            << QRect(136, 96, 0, 0) << QStringLiteral("E-mail:");
+    QTest::newRow("medt2") << QStringLiteral("medt2") << QStringLiteral("grp1")
+                           << QRect(9, 115, 121, 21) << QStringLiteral("000");
+    QTest::newRow("lbledt4") << QStringLiteral("lbledt4") << QStringLiteral("grp1")
+                             << QRect(136, 115, 121, 21) << empty;
+    QTest::newRow("lbl1") << QStringLiteral("lbl1") << QStringLiteral("grp1") << QRect(9, 142, 0, 0)
+                          << QStringLiteral("Сотовый телефон:");
+    QTest::newRow("CheckBox2") << QStringLiteral("CheckBox2") << QStringLiteral("grp1")
+                               << QRect(136, 142, 121, 17) << QStringLiteral("Дополнительный:");
+    QTest::newRow("medt1") << QStringLiteral("medt1") << QStringLiteral("grp1")
+                           << QRect(9, 161, 121, 21) << noPhone;
+    QTest::newRow("MaskEdit1") << QStringLiteral("MaskEdit1") << QStringLiteral("grp1")
+                               << QRect(136, 161, 121, 21) << noPhone;
+    QTest::newRow("CheckBox1") << QStringLiteral("CheckBox1") << QStringLiteral("grp1")
+                               << QRect(9, 188, 192, 17)
+                               << QStringLiteral("Сгенерировать файлы подписи");
+    QTest::newRow("Image1") << QStringLiteral("Image1") << QStringLiteral("grp1")
+                            << QRect(9, 248, 32, 32) << empty;
+    QTest::newRow("lbl2") << QStringLiteral("lbl2") << QStringLiteral("grp1")
+                          << QRect(86, 262, 0, 0) << QStringLiteral("Шаблон:");
+    QTest::newRow("cbb1") << QStringLiteral("cbb1") << QStringLiteral("grp1")
+                          << QRect(136, 259, 121, 21) << QStringLiteral("cbb1");
 }
 
 void TestForm1::controlsAreLaidOutAsDesigned()
@@ -165,8 +176,8 @@ void TestForm1::controlsAreLaidOutAsDesigned()
 void TestForm1::windowFrame()
 {
     const auto form = makeForm();
-    QCOMPARE(form->objectName(), u"Form1"_qs);
-    QCOMPARE(form->windowTitle(), u"Кварелин v0.6"_qs);
+    QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Кварелин v0.6"));
     // 578 × 289 of controls inside a 5-pixel border; the size cannot be changed.
     QCOMPARE(form->ClientArea->geometry(), QRect(5, 5, 578, 289));
     QCOMPARE(form->minimumSize(), QSize(588, 299));
@@ -186,13 +197,13 @@ void TestForm1::labelsStandAboveTheirFields()
 {
     const auto form = makeForm();
     for (TLabeledEdit* edit : {form->lbledt1, form->lbledt2}) {
-        QLabel* label = edit->EditLabel();
+        QLabel* label = edit->editLabel();
         QCOMPARE(label->parentWidget(), edit->parentWidget());
         QCOMPARE(label->x(), edit->x());
         QCOMPARE(label->geometry().bottom() + 1 + 3, edit->y());
     }
-    QCOMPARE(form->lbledt1->EditLabel()->text(), u"ФИО:"_qs);
-    QCOMPARE(form->lbledt2->EditLabel()->text(), u"Должность:"_qs);
+    QCOMPARE(form->lbledt1->editLabel()->text(), QStringLiteral("ФИО:"));
+    QCOMPARE(form->lbledt2->editLabel()->text(), QStringLiteral("Должность:"));
 }
 
 void TestForm1::tabOrder()
@@ -204,9 +215,11 @@ void TestForm1::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << controlName(QApplication::focusWidget());
     }
-    QCOMPARE(visited, (QStringList{u"lbledt1"_qs, u"lbledt2"_qs, u"medt2"_qs, u"lbledt4"_qs,
-                                   u"medt1"_qs, u"CheckBox2"_qs, u"MaskEdit1"_qs,
-                                   u"CheckBox1"_qs, u"cbb1"_qs, u"WebBrowser1"_qs}));
+    QCOMPARE(visited, (QStringList{QStringLiteral("lbledt1"), QStringLiteral("lbledt2"),
+                                   QStringLiteral("medt2"), QStringLiteral("lbledt4"),
+                                   QStringLiteral("medt1"), QStringLiteral("CheckBox2"),
+                                   QStringLiteral("MaskEdit1"), QStringLiteral("CheckBox1"),
+                                   QStringLiteral("cbb1"), QStringLiteral("WebBrowser1")}));
 }
 
 void TestForm1::listsTemplates_data()
@@ -215,18 +228,23 @@ void TestForm1::listsTemplates_data()
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QStringList>("listed");
 
-    QTest::newRow("two templates") << QStringList{u"a_template.htm"_qs, u"b_template.htm"_qs}
-                                   << QStringList()
-                                   << QStringList{u"a_template.htm"_qs, u"b_template.htm"_qs};
-    QTest::newRow("none") << QStringList{u"notes.htm"_qs, u"template.html"_qs} << QStringList()
-                          << QStringList();
+    QTest::newRow("two templates")
+        << QStringList{QStringLiteral("a_template.htm"), QStringLiteral("b_template.htm")}
+        << QStringList()
+        << QStringList{QStringLiteral("a_template.htm"), QStringLiteral("b_template.htm")};
+    QTest::newRow("none") << QStringList{QStringLiteral("notes.htm"),
+                                         QStringLiteral("template.html")}
+                          << QStringList() << QStringList();
     QTest::newRow("a matching folder is not listed")
-        << QStringList{u"a_template.htm"_qs} << QStringList{u"old_template.htm"_qs}
-        << QStringList{u"a_template.htm"_qs};
-    QTest::newRow("letter case ignored") << QStringList{u"SALES_TEMPLATE.HTM"_qs}
-                                         << QStringList() << QStringList{u"SALES_TEMPLATE.HTM"_qs};
-    QTest::newRow("hidden file listed") << QStringList{u".hidden_template.htm"_qs}
-                                        << QStringList() << QStringList{u".hidden_template.htm"_qs};
+        << QStringList{QStringLiteral("a_template.htm")}
+        << QStringList{QStringLiteral("old_template.htm")}
+        << QStringList{QStringLiteral("a_template.htm")};
+    QTest::newRow("letter case ignored")
+        << QStringList{QStringLiteral("SALES_TEMPLATE.HTM")} << QStringList()
+        << QStringList{QStringLiteral("SALES_TEMPLATE.HTM")};
+    QTest::newRow("hidden file listed")
+        << QStringList{QStringLiteral(".hidden_template.htm")} << QStringList()
+        << QStringList{QStringLiteral(".hidden_template.htm")};
 }
 
 void TestForm1::listsTemplates()
@@ -248,33 +266,36 @@ void TestForm1::listsTemplates()
     QStringList sorted = items;
     sorted.sort();
     QCOMPARE(sorted, listed);
-    QCOMPARE(form->cbb1->currentText(), listed.isEmpty() ? u"cbb1"_qs : items.first());
+    QCOMPARE(form->cbb1->currentText(), listed.isEmpty() ? QStringLiteral("cbb1") : items.first());
     QCOMPARE(m_errors, QStringList());
 }
 
 void TestForm1::startupPreviewShowsTheFirstTemplate()
 {
-    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("a_template.htm")), TemplateBytes));
     const auto form = makeForm();
-    QCOMPARE(form->WebBrowser1->url(), QUrl::fromLocalFile(m_dir->filePath(u"a_template.htm"_qs)));
+    QCOMPARE(form->WebBrowser1->url(),
+             QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("a_template.htm"))));
 
     // With nothing listed, the pane is pointed at "cbb1", which does not exist.
-    QVERIFY(QFile::remove(m_dir->filePath(u"a_template.htm"_qs)));
+    QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("a_template.htm"))));
     const auto empty = makeForm();
-    QCOMPARE(empty->WebBrowser1->url(), QUrl::fromLocalFile(m_dir->filePath(u"cbb1"_qs)));
+    QCOMPARE(empty->WebBrowser1->url(),
+             QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("cbb1"))));
     QCOMPARE(m_errors, QStringList());
 }
 
 void TestForm1::clickWritesThePreviewAndShowsIt()
 {
-    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("a_template.htm")), TemplateBytes));
     const auto form = makeForm();
-    form->lbledt1->setText(u"Иванов Иван"_qs);
+    form->lbledt1->setText(QStringLiteral("Иванов Иван"));
     QTest::mouseClick(form->Image1, Qt::LeftButton);
 
-    const QString preview = m_dir->filePath(u"Ivanov_Ivan.htm"_qs);
+    const QString preview = m_dir->filePath(QStringLiteral("Ivanov_Ivan.htm"));
     QCOMPARE(readBytes(preview), QByteArray("\xEF\xBB\xBF<html><body><b>")
-                                     + u"Иванов Иван"_qs.toUtf8() + "</b></body></html>\r\n");
+                                     + QStringLiteral("Иванов Иван").toUtf8()
+                                     + "</b></body></html>\r\n");
     QCOMPARE(form->WebBrowser1->url(), QUrl::fromLocalFile(preview));
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(m_notices, QStringList());
@@ -282,30 +303,34 @@ void TestForm1::clickWritesThePreviewAndShowsIt()
 
 void TestForm1::typedTemplateNameIsLoaded()
 {
-    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
-    QVERIFY(writeBytes(m_dir->filePath(u"other.htm"_qs), "\xEF\xBB\xBFother %username%"));
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("a_template.htm")), TemplateBytes));
+    QVERIFY(
+        writeBytes(m_dir->filePath(QStringLiteral("other.htm")), "\xEF\xBB\xBFother %username%"));
     const auto form = makeForm();
     form->cbb1->lineEdit()->selectAll();
-    QTest::keyClicks(form->cbb1->lineEdit(), u"other.htm"_qs);
+    QTest::keyClicks(form->cbb1->lineEdit(), QStringLiteral("other.htm"));
     QTest::mouseClick(form->Image1, Qt::LeftButton);
-    QCOMPARE(readBytes(m_dir->filePath(u"DefaultSign.htm"_qs)), QByteArray("\xEF\xBB\xBFother \r\n"));
+    QCOMPARE(readBytes(m_dir->filePath(QStringLiteral("DefaultSign.htm"))),
+             QByteArray("\xEF\xBB\xBFother \r\n"));
 }
 
 void TestForm1::missingTemplateIsReported()
 {
     const auto form = makeForm();  // nothing listed: the selector reads "cbb1"
     QTest::mouseClick(form->Image1, Qt::LeftButton);
-    QCOMPARE(m_errors, QStringList{u"Cannot open file \""_qs + m_dir->filePath(u"cbb1"_qs)
-                                   + u"\". No such file or directory."_qs});
+    QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot open file \"")
+                                   + m_dir->filePath(QStringLiteral("cbb1"))
+                                   + QStringLiteral("\". No such file or directory.")});
     QCOMPARE(folderEntries(m_dir->path()), QStringList());
-    QCOMPARE(form->WebBrowser1->url(), QUrl::fromLocalFile(m_dir->filePath(u"cbb1"_qs)));
+    QCOMPARE(form->WebBrowser1->url(),
+             QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("cbb1"))));
 }
 
 void TestForm1::onlyAFullClickRunsOnce()
 {
     // Each run that cannot write its preview copy says so once: the notices count runs.
-    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
-    QVERIFY(QDir(m_dir->path()).mkdir(u"DefaultSign.htm"_qs));
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("a_template.htm")), TemplateBytes));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("DefaultSign.htm")));
     const auto form = makeForm();
 
     QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(5, 5));
@@ -315,26 +340,25 @@ void TestForm1::onlyAFullClickRunsOnce()
     // A double-click as the window system delivers it: press, release, double-click, release.
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(5, 5), form->Image1->mapToGlobal(QPointF(5, 5)),
-                          Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent event(
+            type, QPointF(5, 5), form->Image1->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form->Image1, &event);
     }
-    QCOMPARE(m_notices, QStringList{u"Ошибка записи временного файла!"_qs});
+    QCOMPARE(m_notices, QStringList{QStringLiteral("Ошибка записи временного файла!")});
     QCOMPARE(QApplication::focusWidget(), form->lbledt1);  // the icon takes no focus
 }
 
 void TestForm1::incompletePhoneStillReachesTheRun()
 {
-    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs),
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("a_template.htm")),
                        "\xEF\xBB\xBF[%phone_mobile%] [%phone_int%]"));
     const auto form = makeForm();
     form->medt1->setFocus();
-    QTest::keyClicks(form->medt1, u"912"_qs);
+    QTest::keyClicks(form->medt1, QStringLiteral("912"));
     // The icon takes no focus, so the half-typed number is not checked and goes in as read.
     QTest::mouseClick(form->Image1, Qt::LeftButton);
-    QCOMPARE(readBytes(m_dir->filePath(u"DefaultSign.htm"_qs)),
+    QCOMPARE(readBytes(m_dir->filePath(QStringLiteral("DefaultSign.htm"))),
              QByteArray("\xEF\xBB\xBF[+7 912") + QByteArray(10, ' ') + "] [%phone_int%]\r\n");
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(QApplication::focusWidget(), form->medt1);
@@ -344,12 +368,12 @@ void TestForm1::incompletePhoneStillReachesTheRun()
 // under the run, which then spun until its time limit and lost the RTF.
 void TestForm1::closingDuringARunWaitsForIt()
 {
-    QVERIFY(writeBytes(m_dir->filePath(u"a_template.htm"_qs), TemplateBytes));
-    QVERIFY(QDir(m_dir->path()).mkpath(u"appdata/Microsoft/Signatures"_qs));
-    ScopedEnv appData("APPDATA", m_dir->filePath(u"appdata"_qs).toUtf8());
-    ScopedEnv cache("XDG_CACHE_HOME", m_dir->filePath(u"cache"_qs).toUtf8());
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("a_template.htm")), TemplateBytes));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("appdata/Microsoft/Signatures")));
+    ScopedEnv appData("APPDATA", m_dir->filePath(QStringLiteral("appdata")).toUtf8());
+    ScopedEnv cache("XDG_CACHE_HOME", m_dir->filePath(QStringLiteral("cache")).toUtf8());
     const auto form = makeForm();
-    form->lbledt1->setText(u"Иванов Иван"_qs);
+    form->lbledt1->setText(QStringLiteral("Иванов Иван"));
     form->CheckBox1->setChecked(true);
 
     QTimer::singleShot(50, form.get(), [&form] { form->close(); });
@@ -357,15 +381,16 @@ void TestForm1::closingDuringARunWaitsForIt()
 
     QCOMPARE(m_errors, QStringList());
     QVERIFY(form->isVisible());
-    const QString folder = m_dir->filePath(u"appdata/Microsoft/Signatures/"_qs);
+    const QString folder = m_dir->filePath(QStringLiteral("appdata/Microsoft/Signatures/"));
     QCOMPARE(folderEntries(folder),
-             (QStringList{u"Ivanov_Ivan.htm"_qs, u"Ivanov_Ivan.rtf"_qs, u"Ivanov_Ivan.txt"_qs}));
+             (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
+                          QStringLiteral("Ivanov_Ivan.txt")}));
     QVERIFY(form->close());  // once the run is over the window closes as usual
 }
 
 int main(int argc, char* argv[])
 {
-    PrepareBrowserEngine();
+    prepareBrowserEngine();
     QApplication app(argc, argv);
     TestForm1 test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -25,7 +25,8 @@ const QString InvalidInputReport =
 struct Window
 {
     explicit Window(const QString& mask)
-        : field(new TMaskEdit(mask, &window)), other(new QLineEdit(&window))
+        : field(new TMaskEdit(mask, &window))
+        , other(new QLineEdit(&window))
     {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(field);
@@ -40,14 +41,14 @@ struct Window
         return QTest::qWaitForWindowActive(&window);
     }
 
-    QDialog window; // a dialog, so that Escape has somewhere to go when the field passes it
+    QDialog window;  // a dialog, so that Escape has somewhere to go when the field passes it
     TMaskEdit* field;
     QLineEdit* other;
 };
 
 enum class Leave { Tab, FocusElsewhere, Enter };
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(Leave)
 
@@ -87,12 +88,12 @@ private:
 void TestMaskEdit::init()
 {
     m_reports.clear();
-    RecordErrorReportsForTests([this](const QString& text) { m_reports << text; });
+    recordErrorReportsForTests([this](const QString& text) { m_reports << text; });
 }
 
 void TestMaskEdit::cleanup()
 {
-    RecordErrorReportsForTests({});
+    recordErrorReportsForTests({});
 }
 
 bool TestMaskEdit::focusField(Window& w)
@@ -109,23 +110,30 @@ bool TestMaskEdit::focusField(Window& w)
 void TestMaskEdit::initialText_data()
 {
     QTest::addColumn<QString>("mask");
-    QTest::addColumn<QString>("programText"); // null: never set
+    QTest::addColumn<QString>("programText");  // null: never set
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("read");
 
     QTest::addRow("phone untouched") << Phone << QString() << BlankPhoneShown << BlankPhoneRead;
-    QTest::addRow("three digits filled") << ThreeDigits << u"000"_qs << u"000"_qs << u"000"_qs;
-    QTest::addRow("three digits untouched") << ThreeDigits << QString() << u"___"_qs << u"   "_qs;
+    QTest::addRow("three digits filled")
+        << ThreeDigits << QStringLiteral("000") << QStringLiteral("000") << QStringLiteral("000");
+    QTest::addRow("three digits untouched")
+        << ThreeDigits << QString() << QStringLiteral("___") << QStringLiteral("   ");
     QTest::addRow("phone partly filled")
-        << Phone << u"+7 912 3        "_qs << u"+7 912 3__ __ __"_qs << u"+7 912 3        "_qs;
+        << Phone << QStringLiteral("+7 912 3        ") << QStringLiteral("+7 912 3__ __ __")
+        << QStringLiteral("+7 912 3        ");
     QTest::addRow("phone cut short")
-        << Phone << u"+7 91"_qs << u"+7 91_ ___ __ __"_qs << u"+7 91           "_qs;
-    QTest::addRow("phone given as digits") << Phone << u"9123456789"_qs << FullPhone << FullPhone;
+        << Phone << QStringLiteral("+7 91") << QStringLiteral("+7 91_ ___ __ __")
+        << QStringLiteral("+7 91           ");
+    QTest::addRow("phone given as digits")
+        << Phone << QStringLiteral("9123456789") << FullPhone << FullPhone;
     QTest::addRow("phone with another layout")
-        << Phone << u"+7 (912) 345-67-89"_qs << FullPhone << FullPhone;
+        << Phone << QStringLiteral("+7 (912) 345-67-89") << FullPhone << FullPhone;
     QTest::addRow("literals not kept, other blank")
-        << u"000 000;0;*"_qs << u"12 456"_qs << u"12* 456"_qs << u"12 456"_qs;
-    QTest::addRow("default flag and blank") << u"00-00"_qs << u"1"_qs << u"1_-__"_qs << u"1 -  "_qs;
+        << QStringLiteral("000 000;0;*") << QStringLiteral("12 456") << QStringLiteral("12* 456")
+        << QStringLiteral("12 456");
+    QTest::addRow("default flag and blank") << QStringLiteral("00-00") << QStringLiteral("1")
+                                            << QStringLiteral("1_-__") << QStringLiteral("1 -  ");
 }
 
 void TestMaskEdit::initialText()
@@ -147,39 +155,46 @@ void TestMaskEdit::typing_data()
 {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("start");
-    QTest::addColumn<QString>("keys"); // typed from the first position
+    QTest::addColumn<QString>("keys");  // typed from the first position
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("read");
     QTest::addColumn<int>("caret");
 
     QTest::addRow("digits skip the literals")
-        << Phone << QString() << u"9123456789"_qs << FullPhone << FullPhone << 16;
+        << Phone << QString() << QStringLiteral("9123456789") << FullPhone << FullPhone << 16;
     QTest::addRow("caret waits at the next digit position")
-        << Phone << QString() << u"912"_qs << u"+7 912 ___ __ __"_qs << u"+7 912          "_qs << 7;
+        << Phone << QString() << QStringLiteral("912") << QStringLiteral("+7 912 ___ __ __")
+        << QStringLiteral("+7 912          ") << 7;
     QTest::addRow("space jumps to the next group")
-        << Phone << QString() << u"91 345"_qs << u"+7 91_ 345 __ __"_qs << u"+7 91  345      "_qs
-        << 11;
+        << Phone << QString() << QStringLiteral("91 345") << QStringLiteral("+7 91_ 345 __ __")
+        << QStringLiteral("+7 91  345      ") << 11;
     QTest::addRow("space skips the prefix, then a group")
-        << Phone << QString() << u"  67"_qs << u"+7 ___ 67_ __ __"_qs << u"+7     67       "_qs
-        << 9;
-    QTest::addRow("prefix typed along") << Phone << QString() << u"+7 912"_qs
-                                        << u"+7 912 ___ __ __"_qs << u"+7 912          "_qs << 7;
-    QTest::addRow("letters refused") << Phone << QString() << u"9a1b2"_qs << u"+7 912 ___ __ __"_qs
-                                     << u"+7 912          "_qs << 7;
+        << Phone << QString() << QStringLiteral("  67") << QStringLiteral("+7 ___ 67_ __ __")
+        << QStringLiteral("+7     67       ") << 9;
+    QTest::addRow("prefix typed along")
+        << Phone << QString() << QStringLiteral("+7 912") << QStringLiteral("+7 912 ___ __ __")
+        << QStringLiteral("+7 912          ") << 7;
+    QTest::addRow("letters refused")
+        << Phone << QString() << QStringLiteral("9a1b2") << QStringLiteral("+7 912 ___ __ __")
+        << QStringLiteral("+7 912          ") << 7;
     QTest::addRow("literal not next refused")
-        << Phone << QString() << u"9+1"_qs << u"+7 91_ ___ __ __"_qs << u"+7 91           "_qs << 5;
+        << Phone << QString() << QStringLiteral("9+1") << QStringLiteral("+7 91_ ___ __ __")
+        << QStringLiteral("+7 91           ") << 5;
     QTest::addRow("surplus digits refused")
-        << Phone << QString() << u"912345678901"_qs << FullPhone << FullPhone << 16;
+        << Phone << QString() << QStringLiteral("912345678901") << FullPhone << FullPhone << 16;
     QTest::addRow("digits overwrite")
-        << Phone << FullPhone << u"000"_qs << u"+7 000 345 67 89"_qs << u"+7 000 345 67 89"_qs << 7;
-    QTest::addRow("three digits") << ThreeDigits << QString() << u"42"_qs << u"42_"_qs << u"42 "_qs
-                                  << 2;
+        << Phone << FullPhone << QStringLiteral("000") << QStringLiteral("+7 000 345 67 89")
+        << QStringLiteral("+7 000 345 67 89") << 7;
+    QTest::addRow("three digits") << ThreeDigits << QString() << QStringLiteral("42")
+                                  << QStringLiteral("42_") << QStringLiteral("42 ") << 2;
     QTest::addRow("three digits overwritten")
-        << ThreeDigits << u"000"_qs << u"7"_qs << u"700"_qs << u"700"_qs << 1;
-    QTest::addRow("no literal to jump to")
-        << ThreeDigits << QString() << u"4 -2"_qs << u"42_"_qs << u"42 "_qs << 2;
+        << ThreeDigits << QStringLiteral("000") << QStringLiteral("7") << QStringLiteral("700")
+        << QStringLiteral("700") << 1;
+    QTest::addRow("no literal to jump to") << ThreeDigits << QString() << QStringLiteral("4 -2")
+                                           << QStringLiteral("42_") << QStringLiteral("42 ") << 2;
     QTest::addRow("full field refuses more")
-        << ThreeDigits << u"000"_qs << u"1234"_qs << u"123"_qs << u"123"_qs << 3;
+        << ThreeDigits << QStringLiteral("000") << QStringLiteral("1234") << QStringLiteral("123")
+        << QStringLiteral("123") << 3;
 }
 
 void TestMaskEdit::typing()
@@ -214,29 +229,29 @@ void TestMaskEdit::typingReplacesTabSelection()
     QCOMPARE(w.field->selectedText(), FullPhone);
 
     QTest::keyClick(w.field, Qt::Key_5);
-    QCOMPARE(w.field->text(), u"+7 5__ ___ __ __"_qs);
+    QCOMPARE(w.field->text(), QStringLiteral("+7 5__ ___ __ __"));
     QCOMPARE(w.field->cursorPosition(), 4);
 }
 
 void TestMaskEdit::erasing_data()
 {
     QTest::addColumn<int>("selStart");
-    QTest::addColumn<int>("selLength"); // 0: just the caret at selStart
+    QTest::addColumn<int>("selLength");  // 0: just the caret at selStart
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("caret");
 
     // All rows start from FullPhone: "+7 912 345 67 89".
     QTest::addRow("backspace clears the digit before, across a literal")
-        << 7 << 0 << int(Qt::Key_Backspace) << u"+7 91_ 345 67 89"_qs << 5;
+        << 7 << 0 << int(Qt::Key_Backspace) << QStringLiteral("+7 91_ 345 67 89") << 5;
     QTest::addRow("backspace before the first digit does nothing")
         << 3 << 0 << int(Qt::Key_Backspace) << FullPhone << 3;
     QTest::addRow("delete clears the digit at the caret")
-        << 4 << 0 << int(Qt::Key_Delete) << u"+7 9_2 345 67 89"_qs << 4;
+        << 4 << 0 << int(Qt::Key_Delete) << QStringLiteral("+7 9_2 345 67 89") << 4;
     QTest::addRow("delete on a literal does nothing")
         << 6 << 0 << int(Qt::Key_Delete) << FullPhone << 6;
     QTest::addRow("backspace clears a selection")
-        << 4 << 5 << int(Qt::Key_Backspace) << u"+7 9__ __5 67 89"_qs << 4;
+        << 4 << 5 << int(Qt::Key_Backspace) << QStringLiteral("+7 9__ __5 67 89") << 4;
     QTest::addRow("delete clears everything selected")
         << 0 << 16 << int(Qt::Key_Delete) << BlankPhoneShown << 0;
 }
@@ -271,16 +286,18 @@ void TestMaskEdit::pasting_data()
     QTest::addColumn<int>("caretAfter");
 
     QTest::addRow("digits among separators")
-        << QString() << u"912-345-67-89"_qs << 0 << FullPhone << 16;
+        << QString() << QStringLiteral("912-345-67-89") << 0 << FullPhone << 16;
     QTest::addRow("country code not taken for a digit")
-        << QString() << u" +7 (912) 345-67-89 "_qs << 0 << FullPhone << 16;
+        << QString() << QStringLiteral(" +7 (912) 345-67-89 ") << 0 << FullPhone << 16;
     QTest::addRow("digits from the caret on")
-        << QString() << u"45"_qs << 7 << u"+7 ___ 45_ __ __"_qs << 9;
+        << QString() << QStringLiteral("45") << 7 << QStringLiteral("+7 ___ 45_ __ __") << 9;
     QTest::addRow("surplus digits dropped")
-        << QString() << u"123456"_qs << 11 << u"+7 ___ ___ 12 34"_qs << 16;
+        << QString() << QStringLiteral("123456") << 11 << QStringLiteral("+7 ___ ___ 12 34") << 16;
     QTest::addRow("value of the same layout, gaps included")
-        << FullPhone << u"+7 912 345 __ __"_qs << 12 << u"+7 912 345 __ __"_qs << 11;
-    QTest::addRow("text without digits refused") << FullPhone << u"abc"_qs << 4 << FullPhone << 4;
+        << FullPhone << QStringLiteral("+7 912 345 __ __") << 12
+        << QStringLiteral("+7 912 345 __ __") << 11;
+    QTest::addRow("text without digits refused")
+        << FullPhone << QStringLiteral("abc") << 4 << FullPhone << 4;
 }
 
 void TestMaskEdit::pasting()
@@ -306,14 +323,14 @@ void TestMaskEdit::contextMenuPastesThroughMask()
 {
     Window w(Phone);
     QVERIFY(focusField(w));
-    QGuiApplication::clipboard()->setText(u"912 345 67 89"_qs);
+    QGuiApplication::clipboard()->setText(QStringLiteral("912 345 67 89"));
 
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
                             w.field->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(w.field, &event);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
-    QAction* paste = menu->findChild<QAction*>(u"edit-paste"_qs);
+    QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
     QVERIFY(paste);
     paste->trigger();
     menu->close();
@@ -325,7 +342,7 @@ void TestMaskEdit::contextMenuPastesThroughMask()
 void TestMaskEdit::textSetThroughLineEditIsLaidOut()
 {
     TMaskEdit field(Phone);
-    static_cast<QLineEdit&>(field).setText(u"9123456789"_qs);
+    static_cast<QLineEdit&>(field).setText(QStringLiteral("9123456789"));
     QCOMPARE(field.maskedText(), FullPhone);
     QTRY_COMPARE(field.text(), FullPhone);
 }
@@ -335,19 +352,23 @@ void TestMaskEdit::checkOnLeaving_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<Leave>("leave");
     QTest::addColumn<bool>("reported");
-    QTest::addColumn<int>("caret"); // the first gap, when reported
+    QTest::addColumn<int>("caret");  // the first gap, when reported
 
-    QTest::addRow("Tab after a partial edit") << u"912"_qs << Leave::Tab << true << 7;
+    QTest::addRow("Tab after a partial edit") << QStringLiteral("912") << Leave::Tab << true << 7;
     QTest::addRow("focus moved after a partial edit")
-        << u"9 3"_qs << Leave::FocusElsewhere << true << 4;
-    QTest::addRow("Enter after a partial edit") << u"912"_qs << Leave::Enter << true << 7;
+        << QStringLiteral("9 3") << Leave::FocusElsewhere << true << 4;
+    QTest::addRow("Enter after a partial edit")
+        << QStringLiteral("912") << Leave::Enter << true << 7;
     QTest::addRow("Tab from an untouched field") << QString() << Leave::Tab << false << 0;
     QTest::addRow("focus moved from an untouched field")
         << QString() << Leave::FocusElsewhere << false << 0;
     QTest::addRow("Enter in an untouched field") << QString() << Leave::Enter << false << 0;
-    QTest::addRow("Tab after refused keys only") << u"ab"_qs << Leave::Tab << false << 0;
-    QTest::addRow("Tab after filling it") << u"9123456789"_qs << Leave::Tab << false << 0;
-    QTest::addRow("Enter after filling it") << u"9123456789"_qs << Leave::Enter << false << 0;
+    QTest::addRow("Tab after refused keys only")
+        << QStringLiteral("ab") << Leave::Tab << false << 0;
+    QTest::addRow("Tab after filling it")
+        << QStringLiteral("9123456789") << Leave::Tab << false << 0;
+    QTest::addRow("Enter after filling it")
+        << QStringLiteral("9123456789") << Leave::Enter << false << 0;
 }
 
 void TestMaskEdit::checkOnLeaving()
@@ -361,15 +382,9 @@ void TestMaskEdit::checkOnLeaving()
     QVERIFY(focusField(w));
     QTest::keyClicks(w.field, keys);
     switch (leave) {
-    case Leave::Tab:
-        QTest::keyClick(w.field, Qt::Key_Tab);
-        break;
-    case Leave::FocusElsewhere:
-        w.other->setFocus();
-        break;
-    case Leave::Enter:
-        QTest::keyClick(w.field, Qt::Key_Return);
-        break;
+    case Leave::Tab: QTest::keyClick(w.field, Qt::Key_Tab); break;
+    case Leave::FocusElsewhere: w.other->setFocus(); break;
+    case Leave::Enter: QTest::keyClick(w.field, Qt::Key_Return); break;
     }
 
     if (reported) {
@@ -390,7 +405,7 @@ void TestMaskEdit::failedCheckKeepsTheEdit()
     // checked again, and Escape still goes back to the text from before the edit.
     Window w(Phone);
     QVERIFY(focusField(w));
-    QTest::keyClicks(w.field, u"912"_qs);
+    QTest::keyClicks(w.field, QStringLiteral("912"));
     QTest::keyClick(w.field, Qt::Key_Tab);
     QTRY_COMPARE(m_reports, QStringList{InvalidInputReport});
     QVERIFY(w.field->hasFocus());
@@ -408,12 +423,12 @@ void TestMaskEdit::checkedFieldCanBeCompleted()
     // After the report the user types on from the gap and may then leave.
     Window w(Phone);
     QVERIFY(focusField(w));
-    QTest::keyClicks(w.field, u"912"_qs);
+    QTest::keyClicks(w.field, QStringLiteral("912"));
     QTest::keyClick(w.field, Qt::Key_Tab);
     QTRY_COMPARE(m_reports, QStringList{InvalidInputReport});
     QVERIFY(w.field->hasFocus());
 
-    QTest::keyClicks(w.field, u"3456789"_qs);
+    QTest::keyClicks(w.field, QStringLiteral("3456789"));
     QTest::keyClick(w.field, Qt::Key_Tab);
     QTRY_VERIFY(w.other->hasFocus());
     QCoreApplication::processEvents();
@@ -424,12 +439,12 @@ void TestMaskEdit::checkedFieldCanBeCompleted()
 void TestMaskEdit::escapeRestoresTextOfLatestFocus_data()
 {
     QTest::addColumn<QString>("mask");
-    QTest::addColumn<QString>("firstVisit"); // typed over the whole field, null: nothing
-    QTest::addColumn<QString>("keys");       // typed from the first position before Escape
+    QTest::addColumn<QString>("firstVisit");  // typed over the whole field, null: nothing
+    QTest::addColumn<QString>("keys");        // typed from the first position before Escape
 
-    QTest::addRow("blank phone") << Phone << QString() << u"912"_qs;
-    QTest::addRow("full phone") << Phone << u"9123456789"_qs << u"5"_qs;
-    QTest::addRow("three digits") << ThreeDigits << u"000"_qs << u"71"_qs;
+    QTest::addRow("blank phone") << Phone << QString() << QStringLiteral("912");
+    QTest::addRow("full phone") << Phone << QStringLiteral("9123456789") << QStringLiteral("5");
+    QTest::addRow("three digits") << ThreeDigits << QStringLiteral("000") << QStringLiteral("71");
 }
 
 void TestMaskEdit::escapeRestoresTextOfLatestFocus()
@@ -472,7 +487,7 @@ void TestMaskEdit::escapeReachesDialogOnlyWhenUnedited()
 {
     Window w(Phone);
     QVERIFY(focusField(w));
-    QTest::keyClicks(w.field, u"912"_qs);
+    QTest::keyClicks(w.field, QStringLiteral("912"));
     QTest::keyClick(w.field, Qt::Key_Escape);
     QVERIFY(w.window.isVisible());
     QCOMPARE(w.field->maskedText(), BlankPhoneRead);

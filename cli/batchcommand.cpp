@@ -1,0 +1,125 @@
+#include "batchcommand.h"
+
+#include "batchprogress.h"
+#include "commandhelp.h"
+#include "console.h"
+#include "csvreader.h"
+#include "htmltotext.h"
+#include "libreofficeconverter.h"
+#include "libreofficepool.h"
+#include "readfile.h"
+#include "reportableerror.h"
+#include "signaturebatch.h"
+#include "stafflist.h"
+#include "usageerror.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace {
+
+QString requiredValue(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    const QString value = parser.value(option);
+    if (value.isEmpty())
+        throw UsageError(QStringLiteral("--%1 is required").arg(option.names().constLast()));
+    return value;
+}
+
+}  // namespace
+
+int runBatch(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes a signature set per person of a staff list into one folder: <Base>.htm,\n"
+        "<Base>.txt and <Base>.rtf, <Base> being the full name in Latin letters, exactly as\n"
+        "the window writes them with «Сгенерировать файлы подписи». No preview copy is\n"
+        "written and no folder is opened.\n"
+        "\n"
+        "The staff list is a CSV file in UTF-8 (a byte-order mark is fine) with a header\n"
+        "row; cells are separated by commas or, as Excel writes them in a Russian locale,\n"
+        "semicolons (told by the header line). Columns, by Russian or English name, letter\n"
+        "case ignored:\n"
+        "  ФИО / full_name (required), Должность / position, E-mail / email,\n"
+        "  Внутренний / internal (three digits; empty: 000, none),\n"
+        "  Мобильный / mobile, Дополнительный / extra_mobile (a number as people write it,\n"
+        "  e.g. 8 912 345-67-89; an empty Дополнительный leaves the second number off).\n"
+        "Other columns are not used; rows of empty cells are passed over. Quotes follow\n"
+        "the CSV rules: a cell holding the separator, a quote or a line break is quoted,\n"
+        "with its quotes doubled.\n"
+        "\n"
+        "Rows are numbered by CSV record: the header is row 1, the first person row 2; a\n"
+        "line break inside a quoted cell does not start a new row, and empty lines are not\n"
+        "counted. A bad row (empty name, a number the window would not take, a control\n"
+        "character other than a tab in a cell, a line break in the name, a file name that\n"
+        "is unsafe, is the template's or is already used by an earlier row, letter case\n"
+        "ignored) is reported as \"error: row N: ...\" and skipped; the other rows go on.\n"
+        "Problems found in the written files are reported as warnings. At the end\n"
+        "\"N written, M failed\" is printed; on a terminal a progress bar shows on standard\n"
+        "error meanwhile.\n"
+        "LibreOffice makes the RTF files; for a hundred files or more on a machine with\n"
+        "two or more cores, two offices side by side. They use\n"
+        "profiles of their own under ~/.cache/kvarelin/ ($XDG_CACHE_HOME/kvarelin/).\n"
+        "Exit status: 0 every row written, 1 a row failed or the batch could not run,\n"
+        "2 the command line is wrong or the staff list cannot be read (no ФИО column,\n"
+        "not UTF-8, misplaced quotes)."));
+    parser.addPositionalArgument(QStringLiteral("STAFF.csv"), QStringLiteral("The staff list."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption templateName(QStringLiteral("template"),
+                                          QStringLiteral("The template file (required)."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("The folder for the signature sets (required); "
+                                                "made when missing. Files of the same name are "
+                                                "replaced."),
+                                 QStringLiteral("dir"));
+    parser.addOptions({help, templateName, out});
+
+    parseCommandLine(parser, arguments);
+    if (parser.isSet(help)) {
+        std::fputs(commandHelpText(parser, QStringLiteral("batch")).toUtf8().constData(), stdout);
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        throw UsageError(QStringLiteral("batch needs the staff list: kvarelin-cli batch STAFF.csv "
+                                        "--template T --out DIR"));
+    if (positional.size() > 1)
+        throw UsageError(
+            QStringLiteral("batch takes one staff list; \"%1\" is one argument too many")
+                .arg(positional[1]));
+    const QString staffFile = positional.first();
+    const QString templatePath = requiredValue(parser, templateName);
+    const QString outFolder = requiredValue(parser, out);
+
+    const StaffList staff = readStaffList(parseCsv(readWholeFile(staffFile), staffFile), staffFile);
+    for (const QString& column : staff.unusedColumns)
+        printWarning(QStringLiteral("%1: the column \"%2\" is not used").arg(staffFile, column));
+
+    QList<BatchItem> items;
+    for (const StaffRow& row : staff.rows) {
+        BatchItem item;
+        item.source = QStringLiteral("row %1").arg(row.row);
+        try {
+            item.input = inputForStaffRow(row, staff, templatePath);
+        } catch (const ReportableError& error) {
+            item.inputError = error.text();
+        }
+        items.append(item);
+    }
+
+    SharedPagePlainTextConverter plainText;
+    const std::unique_ptr<LibreOfficePool> rtf = LibreOfficePool::forBatch();
+    // The template and the folder first: without them no row can succeed.
+    SignatureBatch batch(templatePath, outFolder, plainText, *rtf);
+
+    BatchProgress progress;
+    const BatchResult result = batch.run(items, progress);
+    progress.finish();
+    printLine(QStringLiteral("%1 written, %2 failed")
+                  .arg(QString::number(result.written), QString::number(result.failed)));
+    return result.failed > 0 ? 1 : 0;
+}

@@ -1,0 +1,101 @@
+#include "console.h"
+
+#include "reportableerror.h"
+#include "signaturecheck.h"
+#include "terminal.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+// The status line now on the terminal; empty when none is shown.
+QString& statusLine()
+{
+    static QString line;
+    return line;
+}
+
+void write(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+void clearStatusLine()
+{
+    if (!statusLine().isEmpty()) {
+        write(stderr, QStringLiteral("\r\x1b[K"));
+        std::fflush(stderr);
+    }
+}
+
+void redrawStatusLine()
+{
+    if (!statusLine().isEmpty()) {
+        write(stderr, statusLine());
+        std::fflush(stderr);
+    }
+}
+
+void printTo(FILE* stream, const QString& text)
+{
+    clearStatusLine();
+    write(stream, text + u'\n');
+    std::fflush(stream);
+    redrawStatusLine();
+}
+
+}  // namespace
+
+void printLine(const QString& text)
+{
+    printTo(stdout, text);
+}
+
+void printWarning(const QString& text)
+{
+    printTo(stderr, QStringLiteral("warning: ") + text);
+}
+
+void printError(const QString& text)
+{
+    printTo(stderr, QStringLiteral("error: ") + text);
+}
+
+bool statusLineWanted()
+{
+    return standardErrorIsTerminal();
+}
+
+void showStatusLine(const QString& text)
+{
+    clearStatusLine();
+    statusLine() = text;
+    redrawStatusLine();
+}
+
+void finishStatusLine()
+{
+    if (statusLine().isEmpty())
+        return;
+    write(stderr, QStringLiteral("\n"));
+    std::fflush(stderr);
+    statusLine().clear();
+}
+
+void warnAboutSignatureFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (!path.endsWith(QStringLiteral(".htm")) && !path.endsWith(QStringLiteral(".txt")))
+            continue;
+        const QString shown = QDir::toNativeSeparators(path);
+        try {
+            for (const QString& problem : checkSignatureFile(path))
+                printWarning(shown + QStringLiteral(": ") + problem);
+        } catch (const ReportableError& error) {
+            printWarning(shown + QStringLiteral(": could not be checked: ") + error.text());
+        }
+    }
+}

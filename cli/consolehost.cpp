@@ -1,0 +1,13 @@
+#include "consolehost.h"
+
+#include "console.h"
+
+void ConsoleHost::ShowNotice(const QString& text)
+{
+    m_noticeShown = true;
+    printWarning(text);
+}
+
+void ConsoleHost::Navigate(const QUrl&) {}
+
+void ClosedFolderOpener::openFolder(const QString&) {}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "signaturehost.h"
+#include "signatureservices.h"
+
+/**
+ * The command line as a run's host: notices become warnings, there is no preview pane.
+ * A notice is how a run tells of a failure it goes on after, so it is remembered for the
+ * exit status.
+ */
+class ConsoleHost : public SignatureHost
+{
+public:
+    /** Prints "warning: <text>" and goes on: nobody is there to close a box. */
+    void ShowNotice(const QString& text) override;
+    /** Nothing to point: the command line has no preview. */
+    void Navigate(const QUrl& url) override;
+
+    /** True once a notice was shown: the run did not do everything asked of it. */
+    bool noticeShown() const { return m_noticeShown; }
+
+private:
+    bool m_noticeShown = false;
+};
+
+/** Leaves the folder closed, for --no-open and for runs where nobody looks. */
+class ClosedFolderOpener : public FolderOpener
+{
+public:
+    void openFolder(const QString& folder) override;
+};

@@ -1,0 +1,80 @@
+#include "batchcommand.h"
+#include "browserengine.h"
+#include "console.h"
+#include "generatecommand.h"
+#include "qtmessages.h"
+#include "reportableerror.h"
+#include "usageerror.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+const char* const Usage =
+    "Usage: kvarelin-cli <command> [options]\n"
+    "\n"
+    "Kvarelin without its window: fills an HTML e-mail signature template and writes the\n"
+    "signature set (HTML, plain text, RTF) with the same engine as the window.\n"
+    "\n"
+    "Commands:\n"
+    "  generate   one signature, as a click on the window's save icon makes it\n"
+    "  batch      a signature set per person of a staff list (CSV)\n"
+    "\n"
+    "kvarelin-cli <command> --help tells more about a command.\n"
+    "Works without a display: with neither DISPLAY nor WAYLAND_DISPLAY set (and no\n"
+    "QT_QPA_PLATFORM), the browser engine runs offscreen.\n";
+
+int runCommand(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        throw UsageError(QStringLiteral("no command given; run \"kvarelin-cli --help\""));
+    const QString command = arguments[1];
+    // Each command parses its own options, behind the program's path.
+    const QStringList rest = QStringList{arguments[0]} + arguments.mid(2);
+    if (command == QStringLiteral("generate"))
+        return runGenerate(rest);
+    if (command == QStringLiteral("batch"))
+        return runBatch(rest);
+    if (command == QStringLiteral("--help") || command == QStringLiteral("-h")
+        || command == QStringLiteral("help")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (command == QStringLiteral("--version") || command == QStringLiteral("-v")) {
+        printLine(QStringLiteral("kvarelin-cli ") + QStringLiteral(KVARELIN_VERSION));
+        return 0;
+    }
+    throw UsageError(
+        QStringLiteral("unknown command \"%1\"; the commands are generate and batch").arg(command));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    quietQtMessages();
+    prepareBrowserEngine();
+    // The browser engine needs a platform plug-in; without a display it renders offscreen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("kvarelin-cli"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KVARELIN_VERSION));
+
+    try {
+        return runCommand(QGuiApplication::arguments());
+    } catch (const UsageError& error) {
+        printError(error.text());
+        return 2;
+    } catch (const ReportableError& error) {
+        printError(error.text());
+        return 1;
+    } catch (const std::exception& error) {
+        // The program's own exceptions carry UTF-8 texts.
+        printError(QString::fromUtf8(error.what()));
+        return 1;
+    }
+}

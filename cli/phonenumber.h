@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// The window takes numbers through input masks; the command line takes them as people
+// type them and turns them into exactly what those masks would have read.
+
+/** What an untouched mobile field reads: "+7" and 14 spaces. */
+QString blankMobile();
+
+/**
+ * A Russian mobile number as typed ("8 912 345-67-89", "+7 (912) 345 67 89",
+ * "9123456789", "89123456789", "+79123456789") in the window's form "+7 912 345 67 89".
+ * Spaces, hyphens and brackets are ignored; a "+" may only lead. Ten digits are taken as
+ * the number after the country code; eleven must start with 7 or 8 (with "+", only 7).
+ * std::nullopt for anything else.
+ */
+std::optional<QString> normalizeMobile(QStringView typed);
+
+/** Exactly three digits, as the window's extension mask demands ("000": no extension). */
+std::optional<QString> normalizeExtension(QStringView typed);

@@ -1,0 +1,131 @@
+#include "stafflist.h"
+
+#include "inputfields.h"
+#include "reportableerror.h"
+#include "usageerror.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+std::optional<StaffColumn> columnNamed(const QString& title)
+{
+    struct Name
+    {
+        const char16_t* russian;
+        const char16_t* english;
+        StaffColumn column;
+    };
+    static const Name names[] = {
+        {u"ФИО", u"full_name", StaffColumn::FullName},
+        {u"Должность", u"position", StaffColumn::Position},
+        {u"E-mail", u"email", StaffColumn::Email},
+        {u"Внутренний", u"internal", StaffColumn::Internal},
+        {u"Мобильный", u"mobile", StaffColumn::Mobile},
+        {u"Дополнительный", u"extra_mobile", StaffColumn::ExtraMobile},
+    };
+    const QString key = title.trimmed();
+    for (const Name& name : names) {
+        if (key.compare(QString::fromUtf16(name.russian), Qt::CaseInsensitive) == 0
+            || key.compare(QString::fromUtf16(name.english), Qt::CaseInsensitive) == 0)
+            return name.column;
+    }
+    return std::nullopt;
+}
+
+// The row's cell for the column; Row is StaffRow or const StaffRow.
+template <typename Row>
+auto& cellOf(Row& row, StaffColumn column)
+{
+    switch (column) {
+    case StaffColumn::FullName: return row.fullName;
+    case StaffColumn::Position: return row.position;
+    case StaffColumn::Email: return row.email;
+    case StaffColumn::Internal: return row.internal;
+    case StaffColumn::Mobile: return row.mobile;
+    case StaffColumn::ExtraMobile: return row.extraMobile;
+    }
+    Q_UNREACHABLE();
+}
+
+QString columnSource(const StaffList& list, StaffColumn column)
+{
+    return QStringLiteral("column \"%1\"").arg(list.title(column));
+}
+
+}  // namespace
+
+StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName)
+{
+    if (records.isEmpty())
+        throw UsageError(QStringLiteral("%1 is empty: it needs a header row").arg(fileName));
+
+    StaffList list;
+    const QStringList& header = records.first().fields;
+    QList<std::optional<StaffColumn>> columnAt;
+    for (const QString& title : header) {
+        const std::optional<StaffColumn> column = columnNamed(title);
+        columnAt.append(column);
+        if (!column) {
+            if (!title.trimmed().isEmpty())
+                list.unusedColumns.append(title.trimmed());
+            continue;
+        }
+        QString& known = list.titles[size_t(*column)];
+        if (!known.isEmpty())
+            throw UsageError(QStringLiteral("%1: the columns \"%2\" and \"%3\" are the same column")
+                                 .arg(fileName, known, title.trimmed()));
+        known = title.trimmed();
+    }
+    if (list.title(StaffColumn::FullName).isEmpty())
+        throw UsageError(QStringLiteral("%1: the header (row 1) has no \"ФИО\" (full_name) column")
+                             .arg(fileName));
+
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        const CsvRecord& record = records[i];
+        // Spreadsheets write emptied rows as a line of separators.
+        if (std::all_of(record.fields.begin(), record.fields.end(),
+                        [](const QString& field) { return field.trimmed().isEmpty(); }))
+            continue;
+        StaffRow row;
+        row.row = record.number;
+        // Cells beyond the header have no column; missing ones stay empty.
+        for (qsizetype f = 0; f < record.fields.size() && f < columnAt.size(); ++f) {
+            if (columnAt[f])
+                cellOf(row, *columnAt[f]) = record.fields[f];
+        }
+        list.rows.append(row);
+    }
+    return list;
+}
+
+TSignatureInput inputForStaffRow(const StaffRow& row, const StaffList& list,
+                                 const QString& templateName)
+{
+    // The name becomes a file name; the other texts may keep a quoted cell's line breaks.
+    checkTypedText(row.fullName, columnSource(list, StaffColumn::FullName), LineBreaks::Refused);
+    for (const StaffColumn column :
+         {StaffColumn::Position, StaffColumn::Email, StaffColumn::Internal, StaffColumn::Mobile,
+          StaffColumn::ExtraMobile})
+        checkTypedText(cellOf(row, column), columnSource(list, column), LineBreaks::Allowed);
+
+    if (row.fullName.trimmed().isEmpty())
+        throw ReportableError(
+            QStringLiteral("%1 is empty").arg(columnSource(list, StaffColumn::FullName)));
+
+    TSignatureInput input;
+    input.TemplateName = templateName;
+    input.FullName = row.fullName;
+    input.Position = row.position;
+    input.Email = row.email;
+    input.InternalNumber =
+        row.internal.trimmed().isEmpty()
+            ? QStringLiteral("000")
+            : extensionField(row.internal, columnSource(list, StaffColumn::Internal));
+    input.Mobile = mobileField(row.mobile, columnSource(list, StaffColumn::Mobile));
+    input.ExtraMobileOn = !row.extraMobile.trimmed().isEmpty();
+    input.ExtraMobile = mobileField(row.extraMobile, columnSource(list, StaffColumn::ExtraMobile));
+    input.MakeFiles = true;
+    return input;
+}

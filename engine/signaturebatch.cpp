@@ -1,0 +1,183 @@
+#include "signaturebatch.h"
+
+#include "filltemplate.h"
+#include "generatesignature.h"
+#include "reportableerror.h"
+#include "signatureset.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// An item on its way through the batch.
+struct Entry
+{
+    const BatchItem* item = nullptr;
+    std::optional<SignatureSet> set;
+    std::optional<TextBuffer> buffer;  // the filled HTML until its plain text is written
+    BatchItemOutcome outcome;
+    bool failed = false;
+    qsizetype rtfJob = -1;  // its place in the converter's job list
+};
+
+// Every name a set uses, the temporary copy included: "A_tmp" as a name would otherwise
+// overwrite, and then delete, the temporary copy of "A". Case is folded so that the sets
+// stay apart on a file system that ignores it, too.
+QStringList claimedNames(const SignatureFilePaths& paths)
+{
+    QStringList names;
+    for (const QString& path : {paths.html, paths.temporaryHtml, paths.text, paths.rtf})
+        names.append(QFileInfo(path).fileName().toCaseFolded());
+    return names;
+}
+
+}  // namespace
+
+SignatureBatch::SignatureBatch(const QString& templateName, const QString& folder,
+                               PlainTextConverter& plainText, RtfConverter& rtf)
+    : m_templateName(QFileInfo(templateName).absoluteFilePath())
+    , m_plainText(plainText)
+    , m_rtf(rtf)
+{
+    m_template.Load(templateName);
+    if (!QDir().mkpath(folder))
+        throw ReportableError(QStringLiteral("Cannot create the folder \"%1\"")
+                                  .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
+    m_folder = QDir(folder).absolutePath() + u'/';
+}
+
+BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& observer)
+{
+    const int total = int(items.size());
+    int done = 0;
+    std::vector<Entry> entries(size_t(items.size()));
+    const auto fail = [](Entry& entry, const QString& text) {
+        entry.failed = true;
+        entry.outcome.error = text;
+    };
+
+    // The HTML of every set first: it is quick, and the word processor needs the copies.
+    QHash<QString, QString> claimedBy;
+    QList<RtfJob> jobs;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        Entry& entry = entries[size_t(i)];
+        entry.item = &items[i];
+        try {
+            if (!entry.item->input)
+                throw ReportableError(entry.item->inputError);
+            const TSignatureInput& input = *entry.item->input;
+            const QString baseName = baseNameFor(input.FullName);
+            checkBaseName(baseName);
+            entry.set.emplace(m_folder, baseName);
+            const SignatureFilePaths& paths = entry.set->paths();
+            // A name such as "sales template" would otherwise write over the template.
+            checkNotTemplate(m_templateName,
+                             {paths.html, paths.temporaryHtml, paths.text, paths.rtf});
+            const QStringList names = claimedNames(paths);
+            for (const QString& name : names) {
+                if (claimedBy.contains(name))
+                    throw ReportableError(
+                        QStringLiteral("the files for \"%1\" (from \"%2\") would "
+                                       "clash with those of %3 (letter case aside)")
+                            .arg(baseName, input.FullName, claimedBy.value(name)));
+            }
+            for (const QString& name : names)
+                claimedBy.insert(name, entry.item->source);
+
+            entry.buffer.emplace(m_template);
+            FillTemplate(*entry.buffer, input.FullName, input.Position, input.Email,
+                         input.InternalNumber, input.Mobile, input.ExtraMobile,
+                         input.ExtraMobileOn);
+            entry.set->writeHtml(*entry.buffer);
+            entry.rtfJob = jobs.size();
+            jobs.append(entry.set->rtfJob());
+        } catch (const ReportableError& error) {
+            fail(entry, error.text());
+            entry.buffer.reset();
+            observer.progress(++done, total);
+        }
+    }
+
+    // Every RTF in one call, made in a thread of its own while this one makes the plain
+    // text: the word processor and the browser engine work side by side.
+    QList<RtfOutcome> rtfOutcomes;
+    std::exception_ptr rtfError;
+    const std::unique_ptr<QThread> rtfThread(QThread::create([&] {
+        try {
+            rtfOutcomes = m_rtf.convertToRtf(jobs);
+        } catch (...) {
+            rtfError = std::current_exception();
+        }
+    }));
+    rtfThread->start();
+    // The thread uses the locals above: whatever leaves this function waits for it first.
+    const auto waitForRtf = qScopeGuard([&rtfThread] { rtfThread->wait(); });
+
+    for (Entry& entry : entries) {
+        if (!entry.buffer)
+            continue;
+        try {
+            entry.set->writeText(*entry.buffer, m_plainText);
+        } catch (const ReportableError& error) {
+            fail(entry, error.text());
+        }
+        entry.buffer.reset();  // a thousand rows need not stay in memory
+        observer.progress(++done, total);
+    }
+
+    if (!jobs.isEmpty() && !rtfThread->isFinished())
+        observer.convertingToRtf(int(jobs.size()));
+    // Waiting with the event loop running keeps the browser engine's side answered.
+    QEventLoop loop;
+    QObject::connect(rtfThread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    if (!rtfThread->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    rtfThread->wait();
+
+    bool converterMissing = false;
+    if (rtfError) {
+        try {
+            std::rethrow_exception(rtfError);
+        } catch (const WordProcessorUnavailable& error) {
+            converterMissing = true;
+            observer.batchProblem(SignatureSet::converterMissingMessage()
+                                  + QStringLiteral(" (%1). The temporary copies (*_tmp.htm) are "
+                                                   "left in \"%2\".")
+                                        .arg(error.text(), QDir::toNativeSeparators(m_folder)));
+        } catch (const ReportableError& error) {
+            observer.batchProblem(error.text());
+            converterMissing = true;
+        }
+    }
+
+    BatchResult result;
+    for (Entry& entry : entries) {
+        if (entry.rtfJob >= 0 && !converterMissing) {
+            try {
+                entry.set->acceptRtf(rtfOutcomes.value(
+                    entry.rtfJob, RtfOutcome::failure(QStringLiteral("No RTF file was made."))));
+            } catch (const ReportableError& error) {
+                if (!entry.failed)
+                    fail(entry, error.text());
+            }
+        } else if (entry.rtfJob >= 0 && !entry.failed) {
+            entry.failed = true;  // told once for all, through batchProblem
+        }
+        if (entry.set)
+            entry.outcome.files = entry.set->files();
+        entry.outcome.written = !entry.failed;
+        entry.failed ? ++result.failed : ++result.written;
+        observer.itemDone(*entry.item, entry.outcome);
+    }
+    return result;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "signatureinput.h"
+#include "signatureservices.h"
+#include "textbuffer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+/** One person of a batch, and where the person came from. */
+struct BatchItem
+{
+    /** How messages name the item: "row 5" of a staff list, a directory entry's DN. */
+    QString source;
+    /**
+     * The values; TemplateName and MakeFiles are not looked at (the batch has its own).
+     * Empty when the values could not be read: inputError says why.
+     */
+    std::optional<TSignatureInput> input;
+    QString inputError;
+};
+
+/** What became of one item. */
+struct BatchItemOutcome
+{
+    /** .htm, .txt and .rtf are all in place. */
+    bool written = false;
+    /**
+     * Why the item failed; empty when it did not, or when the reason was a problem of the
+     * whole batch, reported once through BatchObserver::batchProblem().
+     */
+    QString error;
+    /** The item's files in the folder, whether it failed or not. */
+    QStringList files;
+};
+
+/** Hears what a batch does while it runs. */
+class BatchObserver
+{
+public:
+    virtual ~BatchObserver() = default;
+    /** An item's outcome; items are told in their order, once each, after the files are done. */
+    virtual void itemDone(const BatchItem& item, const BatchItemOutcome& outcome) = 0;
+    /** A problem of the whole batch, such as the word processor missing; said once. */
+    virtual void batchProblem(const QString& text) = 0;
+    /** Items whose HTML and plain text are done, of all the batch takes on. */
+    virtual void progress(int done, int total) = 0;
+    /** The RTF converter has the remaining files and works on them. */
+    virtual void convertingToRtf(int files) = 0;
+};
+
+/** What a batch left behind. */
+struct BatchResult
+{
+    int written = 0;  // items whose .htm, .txt and .rtf are all in place
+    int failed = 0;   // the others
+};
+
+/**
+ * Writes a signature set per item into one folder, each by the same steps as a click with
+ * «Сгенерировать файлы подписи» (Folder/Base.htm, .txt, .rtf, through Base_tmp.htm) but
+ * with the costly steps shared: the template is read once, one converter serves every
+ * plain text, and a single call to the RTF converter, made in a thread of its own while
+ * the plain text is made, takes every RTF file. No preview copy is written and no folder
+ * is opened.
+ */
+class SignatureBatch
+{
+public:
+    /**
+     * Reads the template and makes the folder when it is missing. Throws ReportableError
+     * when either fails. The RTF converter must be usable from another thread.
+     */
+    SignatureBatch(const QString& templateName, const QString& folder,
+                   PlainTextConverter& plainText, RtfConverter& rtf);
+
+    /**
+     * Writes every item's set. An item fails when its values could not be read, when its
+     * base name is unsafe, names the template itself or is already taken by an earlier
+     * item's files (letter case ignored, the temporary file included), or when a file of
+     * its set cannot be made. When the word processor cannot be started every item fails
+     * and the temporary copies are left in the folder.
+     */
+    BatchResult run(const QList<BatchItem>& items, BatchObserver& observer);
+
+private:
+    QString m_templateName;  // absolute
+    TextBuffer m_template;
+    QString m_folder;  // absolute, ending in "/"
+    PlainTextConverter& m_plainText;
+    RtfConverter& m_rtf;
+};

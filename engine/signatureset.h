@@ -1,0 +1,67 @@
+#pragma once
+
+#include "signatureservices.h"
+
+#include <QString>
+#include <QStringList>
+
+class TextBuffer;
+
+/** Where the files of one signature set go: folder + base name + suffix. */
+struct SignatureFilePaths
+{
+    SignatureFilePaths(const QString& folder, const QString& baseName);
+
+    QString html;           // .htm, kept
+    QString temporaryHtml;  // _tmp.htm, read by the word processor and then deleted
+    QString text;           // .txt, kept
+    QString rtf;            // .rtf, kept
+};
+
+/**
+ * One person's signature set, written in the same steps whoever asks for it (a click,
+ * the command line, a batch row). First the files the program writes itself (the HTML,
+ * its temporary copy for the word processor and the plain text), then the word
+ * processor's answer decides whether the RTF is in place and the copy can go.
+ */
+class SignatureSet
+{
+public:
+    SignatureSet(const QString& folder, const QString& baseName);
+
+    const QString& folder() const { return m_folder; }
+    const SignatureFilePaths& paths() const { return m_paths; }
+
+    /** Saves the filled HTML as .htm and as the temporary copy. Throws ReportableError. */
+    void writeHtml(const TextBuffer& buffer);
+    /**
+     * Turns the buffer's HTML into its plain text (the buffer then holds that text, in
+     * the same encoding) and saves it as .txt. Throws ReportableError.
+     */
+    void writeText(TextBuffer& buffer, PlainTextConverter& plainText);
+
+    /** The message shown when writeHtml() or writeText() failed. */
+    QString filesFailedMessage() const;
+    /** The message shown when the word processor cannot be started. */
+    static QString converterMissingMessage();
+
+    /** The conversion that makes this set's RTF from its temporary copy. */
+    RtfJob rtfJob() const;
+    /**
+     * Takes the converter's answer for rtfJob(). When the RTF was made the temporary
+     * copy is deleted; otherwise it stays for the user to look at and ReportableError is
+     * thrown with the converter's own description.
+     */
+    void acceptRtf(const RtfOutcome& outcome);
+
+    /** The files of the set that are in the folder now, in the order they were written. */
+    QStringList files() const;
+
+private:
+    QString m_folder;
+    SignatureFilePaths m_paths;
+    bool m_htmlWritten = false;
+    bool m_temporaryWritten = false;
+    bool m_textWritten = false;
+    bool m_rtfMade = false;
+};

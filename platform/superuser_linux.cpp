@@ -1,8 +1,0 @@
-#include "superuser.h"
-
-#include <unistd.h>
-
-bool RunningAsSuperUser()
-{
-    return ::geteuid() == 0;
-}

@@ -1,0 +1,8 @@
+#include "superuser.h"
+
+#include <unistd.h>
+
+bool runningAsSuperUser()
+{
+    return ::geteuid() == 0;
+}
