@@ -12,10 +12,10 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     # Testing: a display for screenshots, a directory server, a second RTF reader,
     # sanitizers and fuzzing, and the checks of the installed tree and the package
-    xvfb xauth x11-utils imagemagick time locales
+    xvfb xauth x11-utils xdotool imagemagick time locales
     slapd ldap-utils unrtf
     clang libclang-rt-14-dev
-    desktop-file-utils appstream man-db lintian dpkg-dev file
+    desktop-file-utils appstream man-db lintian dpkg-dev file bash-completion
 )
 
 missing=()
