@@ -6,6 +6,7 @@
 #include "reportableerror.h"
 #include "usageerror.h"
 
+#include <QByteArrayView>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -28,32 +29,46 @@ const char* const Usage =
 
 int runCommand(const QStringList& arguments)
 {
-    if (arguments.size() < 2)
-        throw UsageError(QStringLiteral("no command given; run \"kvarelin-cli --help\""));
     const QString command = arguments[1];
     // Each command parses its own options, behind the program's path.
     const QStringList rest = QStringList{arguments[0]} + arguments.mid(2);
     if (command == QStringLiteral("generate"))
         return runGenerate(rest);
-    if (command == QStringLiteral("batch"))
-        return runBatch(rest);
-    if (command == QStringLiteral("--help") || command == QStringLiteral("-h")
-        || command == QStringLiteral("help")) {
+    return runBatch(rest);
+}
+
+// What needs neither a display nor the browser engine, whose start-up may talk on standard
+// error, is answered before either exists: the help, the version, and a missing or unknown
+// command. Returns the exit status, or -1 for a command to run.
+int answerWithoutEngine(int argc, char* argv[])
+{
+    if (argc < 2) {
+        printError(QStringLiteral("no command given; run \"kvarelin-cli --help\""));
+        return 2;
+    }
+    const QByteArrayView first(argv[1]);
+    if (first == "generate" || first == "batch")
+        return -1;
+    if (first == "--help" || first == "-h" || first == "help") {
         std::fputs(Usage, stdout);
         return 0;
     }
-    if (command == QStringLiteral("--version") || command == QStringLiteral("-v")) {
-        printLine(QStringLiteral("kvarelin-cli ") + QStringLiteral(KVARELIN_VERSION));
+    if (first == "--version" || first == "-v") {
+        std::fputs("kvarelin-cli " KVARELIN_VERSION "\n", stdout);
         return 0;
     }
-    throw UsageError(
-        QStringLiteral("unknown command \"%1\"; the commands are generate and batch").arg(command));
+    printError(QStringLiteral("unknown command \"%1\"; the commands are generate and batch (run "
+                              "\"kvarelin-cli --help\")")
+                   .arg(QString::fromLocal8Bit(argv[1])));
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    if (const int status = answerWithoutEngine(argc, argv); status >= 0)
+        return status;
     quietQtMessages();
     prepareBrowserEngine();
     // The browser engine needs a platform plug-in; without a display it renders offscreen.
