@@ -137,11 +137,20 @@ completes() {
         echo "bash-completion is not installed"
         return 1
     fi
-    [ "$(complete_words '' | sort | tr '\n' ' ')" = "batch generate " ] \
-        && complete_words generate -- | grep -qx -- --extra-mobile \
-        && complete_words generate -- | grep -qx -- --login \
-        && complete_words batch --d | grep -qx -- --directory \
-        && [ "$(complete_words batch --template "$prefix/share/kvarelin/templates/co" | wc -l)" -eq 2 ]
+    local commands generate_options batch_options templates
+    commands=$(complete_words '' | sort | tr '\n' ' ')
+    generate_options=$(complete_words generate --)
+    batch_options=$(complete_words batch --d)
+    templates=$(complete_words batch --template "$prefix/share/kvarelin/templates/co")
+    echo "commands: $commands"
+    echo "generate --<Tab>:" $generate_options
+    echo "batch --d<Tab>:" $batch_options
+    echo "batch --template .../co<Tab>:" $templates
+    [ "$commands" = "batch generate " ] \
+        && grep -qx -- --extra-mobile <<< "$generate_options" \
+        && grep -qx -- --login <<< "$generate_options" \
+        && grep -qx -- --directory <<< "$batch_options" \
+        && [ "$(wc -l <<< "$templates")" -eq 2 ]
 }
 check "the completion offers the commands and their options" completes
 
@@ -155,7 +164,7 @@ if [ -z "$deb" ]; then
 fi
 echo "Package: $(basename "$deb")"
 echo "Contents:"
-dpkg-deb -c "$deb" | awk '{ print "    " $1, $2, $6, $7, $8 }'
+dpkg-deb -c "$deb" | awk '{ printf "    %s %s %9s %s\n", $1, $2, $3, $6 }'
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 has_depends() {
