@@ -64,10 +64,19 @@ QByteArray CodePage::encode(QStringView text) const
     QStringEncoder encoder(m_name.constData(), QStringConverter::Flag::Default);
     if (!encoder.isValid())
         return text.toLatin1();
-    QByteArray bytes = encoder.encode(text);
     // ICU marks a character the code set lacks with SUB (0x1A); the convention users know
-    // from the desktop's own conversion is a question mark.
-    if (bytes.contains('\x1A') && !text.contains(QChar(0x1A)))
-        bytes.replace('\x1A', '?');
+    // from the desktop's own conversion is a question mark. The text's own SUB characters
+    // stay, so the text is encoded piece by piece between them.
+    QByteArray bytes;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype sub = text.indexOf(QChar(0x1A), start);
+        const QStringView piece = text.sliced(start, (sub < 0 ? text.size() : sub) - start);
+        bytes += QByteArray(encoder.encode(piece)).replace('\x1A', '?');
+        if (sub < 0)
+            break;
+        bytes += '\x1A';
+        start = sub + 1;
+    }
     return bytes;
 }

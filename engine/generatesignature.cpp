@@ -3,6 +3,7 @@
 #include "filltemplate.h"
 #include "reportableerror.h"
 #include "signaturefiles.h"
+#include "signaturefolderlock.h"
 #include "signaturehost.h"
 #include "signatureinput.h"
 #include "signatureset.h"
@@ -12,6 +13,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+namespace {
+
+const QString LongestSuffix = QStringLiteral("_tmp.htm");
+constexpr qsizetype MaxFileNameBytes = 255;
+
+}  // namespace
 
 QString SignatureFolder()
 {
@@ -38,6 +46,20 @@ void checkBaseName(const QString& baseName)
                            "оно не может содержать \"/\" или \"\\\" и не может быть "
                            "\".\" или \"..\"")
                 .arg(baseName));
+    // Only hard and soft signs transliterate to nothing, which would make hidden files
+    // named ".htm" and ".txt".
+    if (baseName.isEmpty())
+        throw ReportableError(QStringLiteral("Из ФИО не получается имя файла подписи: в нём нет "
+                                             "ни одной буквы, кроме «ъ» и «ь»"));
+    // File systems take at most 255 bytes a name; the longest name a set uses is the
+    // temporary copy's.
+    const qsizetype bytes = (baseName + LongestSuffix).toUtf8().size();
+    if (bytes > MaxFileNameBytes)
+        throw ReportableError(QStringLiteral("Из ФИО получается слишком длинное имя файла подписи: "
+                                             "%1 байт вместе с \"%2\", а допустимо не больше %3")
+                                  .arg(bytes)
+                                  .arg(LongestSuffix)
+                                  .arg(MaxFileNameBytes));
 }
 
 void checkNotTemplate(const QString& templateName, const QStringList& targets)
@@ -86,7 +108,9 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     // The pane shows the copy just written (or the browser's page when there is none).
     host.Navigate(QUrl::fromLocalFile(previewPath));
 
-    if (input.MakeFiles)
+    if (input.MakeFiles) {
+        const SignatureFolderLock lock(folder);
         written << MakeSignatureFiles(buffer, folder, baseName, host, services);
+    }
     return written;
 }

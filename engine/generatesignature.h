@@ -15,8 +15,9 @@ QString SignatureFolder();
 QString baseNameFor(const QString& fullName);
 
 /**
- * Throws ReportableError when a base name would put files outside their folder:
- * it holds "/" or "\", or is "." or "..".
+ * Throws ReportableError when a base name makes no safe file name: it would put files
+ * outside their folder (it holds "/" or "\", or is "." or ".."), it is empty (a name of
+ * hard and soft signs only), or its longest file name (with "_tmp.htm") is over 255 bytes.
  */
 void checkBaseName(const QString& baseName);
 

@@ -3,6 +3,7 @@
 #include "filltemplate.h"
 #include "generatesignature.h"
 #include "reportableerror.h"
+#include "signaturefolderlock.h"
 #include "signatureset.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ SignatureBatch::SignatureBatch(const QString& templateName, const QString& folde
 
 BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& observer)
 {
+    const SignatureFolderLock lock(m_folder);
     const int total = int(items.size());
     int done = 0;
     std::vector<Entry> entries(size_t(items.size()));

@@ -23,10 +23,12 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
     }
 
     // The RTF, whether the files above were written or not. A converter that cannot be
-    // started is a notice; one that fails converting ends the run with its own error.
+    // started is a notice; one that fails converting ends the run with its own error, and
+    // so does a temporary copy this run could not write.
+    const RtfJob job = set.rtfJob();
     QList<RtfOutcome> outcomes;
     try {
-        outcomes = services.rtf.convertToRtf({set.rtfJob()});
+        outcomes = services.rtf.convertToRtf({job});
     } catch (const WordProcessorUnavailable&) {
         host.ShowNotice(SignatureSet::converterMissingMessage());
         return set.files();  // the temporary copy stays for the user, as no RTF was made

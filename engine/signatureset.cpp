@@ -1,5 +1,6 @@
 #include "signatureset.h"
 
+#include "readfile.h"
 #include "textbuffer.h"
 
 #include <QFile>
@@ -46,6 +47,10 @@ QString SignatureSet::converterMissingMessage()
 
 RtfJob SignatureSet::rtfJob() const
 {
+    if (!m_temporaryWritten)
+        throw ReportableError(QStringLiteral("Файл RTF не создан: временную копию \"%1\" "
+                                             "записать не удалось")
+                                  .arg(shownPath(m_paths.temporaryHtml)));
     return RtfJob{m_paths.temporaryHtml, m_paths.rtf};
 }
 

@@ -45,7 +45,11 @@ public:
     /** The message shown when the word processor cannot be started. */
     static QString converterMissingMessage();
 
-    /** The conversion that makes this set's RTF from its temporary copy. */
+    /**
+     * The conversion that makes this set's RTF from its temporary copy. Throws
+     * ReportableError when this set did not write the copy: an older one left by an
+     * earlier run must never become the RTF.
+     */
     RtfJob rtfJob() const;
     /**
      * Takes the converter's answer for rtfJob(). When the RTF was made the temporary

@@ -1,6 +1,7 @@
 #include "textbuffer.h"
 
 #include "readfile.h"
+#include "replacefile.h"
 #include "reportableerror.h"
 
 #include <QDir>
@@ -99,13 +100,7 @@ void TextBuffer::Save(const QString& name) const
         break;
     }
 
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ReportableError(QStringLiteral("Cannot create file \"%1\". %2")
-                                  .arg(shownPath(name), file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw ReportableError(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(shownPath(name), file.errorString()));
+    replaceFile(name, bytes);
 }
 
 QString TextBuffer::GetText() const

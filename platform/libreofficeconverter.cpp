@@ -2,6 +2,7 @@
 
 #include "libreofficeprofile.h"
 #include "processgroup.h"
+#include "replacefile.h"
 #include "reportableerror.h"
 
 #include <QDeadlineTimer>
@@ -107,10 +108,18 @@ QString putIntoPlace(const QString& converted, const QString& target)
     if (!source.open(QIODevice::ReadOnly))
         return QStringLiteral("The converted RTF file \"%1\" could not be read: %2")
             .arg(QDir::toNativeSeparators(converted), source.errorString());
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) < 0 || !file.commit())
+    const QByteArray rtf = source.readAll();
+    // Whatever else the converter may leave under that name, only RTF replaces a signature.
+    if (!rtf.startsWith("{\\rtf"))
+        return QStringLiteral("LibreOffice wrote no RTF for \"%1\": the file it made is not "
+                              "Rich Text Format.")
+            .arg(QDir::toNativeSeparators(target));
+    try {
+        replaceFile(target, rtf);
+    } catch (const ReportableError& error) {
         return QStringLiteral("The RTF file \"%1\" could not be written: %2")
-            .arg(QDir::toNativeSeparators(target), file.errorString());
+            .arg(QDir::toNativeSeparators(target), error.text());
+    }
     return {};
 }
 

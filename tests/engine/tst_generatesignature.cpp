@@ -52,8 +52,8 @@ private slots:
     void keepsTheTemplateEncoding();
     void missingTemplateWritesNothing();
     void unwritablePreviewIsANotice();
-    void refusesANameThatLeavesTheFolder_data();
-    void refusesANameThatLeavesTheFolder();
+    void refusesANameThatMakesNoFileName_data();
+    void refusesANameThatMakesNoFileName();
     void secondRunOverwrites();
     void neverOverwritesTheTemplate();
 
@@ -101,7 +101,8 @@ void TestGenerateSignature::writesThePreviewCopyAndShowsIt_data()
                                   << QStringLiteral("Ivanov_Ivan.htm");
     QTest::newRow("empty name") << QString() << QStringLiteral("DefaultSign.htm");
     QTest::newRow("name of spaces") << QStringLiteral("   ") << QStringLiteral("___.htm");
-    QTest::newRow("signs only") << QStringLiteral("ЪЬ") << QStringLiteral(".htm");
+    QTest::newRow("longest name the file system takes")
+        << QString(247, u'a') << QString(247, u'a') + QStringLiteral(".htm");
     QTest::newRow("characters special in URLs")
         << QStringLiteral("Ли #1 %20?") << QStringLiteral("Li_#1_%20?.htm");
 }
@@ -177,16 +178,21 @@ void TestGenerateSignature::unwritablePreviewIsANotice()
     QCOMPARE(host.urls[0].toLocalFile(), m_dir->filePath(QStringLiteral("Ivanov_Ivan.htm")));
 }
 
-void TestGenerateSignature::refusesANameThatLeavesTheFolder_data()
+void TestGenerateSignature::refusesANameThatMakesNoFileName_data()
 {
     QTest::addColumn<QString>("fullName");
     QTest::newRow("slash") << QStringLiteral("../Иванов");
     QTest::newRow("backslash") << QStringLiteral("a\\b");
     QTest::newRow("dot") << QStringLiteral(".");
     QTest::newRow("dot dot") << QStringLiteral("..");
+    // Regression test: these wrote hidden files named ".htm" and ".txt".
+    QTest::newRow("hard and soft signs only") << QStringLiteral("ЪЬ");
+    // "_tmp.htm" makes this one byte too long for the file system.
+    QTest::newRow("too long") << QString(248, u'a');
+    QTest::newRow("too long in bytes, not in letters") << QString(124, QChar(0x0456));
 }
 
-void TestGenerateSignature::refusesANameThatLeavesTheFolder()
+void TestGenerateSignature::refusesANameThatMakesNoFileName()
 {
     QFETCH(QString, fullName);
     RecordingHost host;
