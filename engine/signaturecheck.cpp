@@ -113,12 +113,16 @@ QString canonicalCharsetName(QStringView label)
 
 QString writtenCharset(QByteArrayView bytes, const CodePage& ansiCodePage)
 {
-    switch (decodeText(bytes, ansiCodePage).encoding) {
+    const DecodedText decoded = decodeText(bytes, ansiCodePage);
+    switch (decoded.encoding) {
     case TextEncoding::Utf8: return QStringLiteral("utf-8");
     case TextEncoding::Utf16LE: return QStringLiteral("utf-16le");
     case TextEncoding::Utf16BE: return QStringLiteral("utf-16be");
     case TextEncoding::Ansi: break;
     }
+    // A legacy template on a UTF-8 system is written back in the code page it declares.
+    if (!decoded.declaredCharset.isEmpty())
+        return canonicalCharsetName(QString::fromLatin1(decoded.declaredCharset));
     return canonicalCharsetName(QString::fromLatin1(ansiCodePage.name()));
 }
 

@@ -3,12 +3,15 @@
 #include "readfile.h"
 #include "replacefile.h"
 #include "reportableerror.h"
+#include "signaturecheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -30,6 +33,44 @@ QByteArray encodeUtf16(const QString& text, QStringConverter::Encoding encoding)
     return encoder.encode(text);
 }
 
+// UTF-8 text, or nothing when the bytes are not valid UTF-8.
+std::optional<QString> strictUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless
+                                                       | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Mark-less bytes that are not UTF-8 on a UTF-8 system: the HTML's own declaration, looked
+// for where browsers look for it, says which legacy code page they are in.
+void decodeDeclared(QByteArrayView bytes, DecodedText& decoded)
+{
+    constexpr qsizetype DeclarationWindow = 4096;
+    const QStringList declared = declaredCharsets(
+        QString::fromLatin1(bytes.first(std::min(bytes.size(), DeclarationWindow))));
+    if (declared.isEmpty()) {
+        decoded.problem = DecodedText::Problem::NotUtf8;
+        return;
+    }
+    const QString charset = canonicalCharsetName(declared.first());
+    // A file that says it is Unicode but is not cannot be read by its word.
+    if (charset == QStringLiteral("utf-8") || charset.startsWith(QStringLiteral("utf-16"))) {
+        decoded.problem = DecodedText::Problem::NotUtf8;
+        return;
+    }
+    QStringDecoder decoder(charset.toLatin1().constData());
+    if (!decoder.isValid()) {
+        decoded.problem = DecodedText::Problem::UnknownCharset;
+        decoded.declaredCharset = declared.first().toLatin1();
+        return;
+    }
+    decoded.text = decoder.decode(bytes);
+    decoded.declaredCharset = charset.toLatin1();
+}
+
 }  // namespace
 
 DecodedText decodeText(QByteArrayView bytes, const CodePage& ansiCodePage)
@@ -37,22 +78,22 @@ DecodedText decodeText(QByteArrayView bytes, const CodePage& ansiCodePage)
     DecodedText decoded;
     if (bytes.startsWith(Utf8Mark)) {
         decoded.encoding = TextEncoding::Utf8;
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless
-                                   | QStringConverter::Flag::ConvertInitialBom);
-        decoded.text = decoder.decode(bytes.sliced(3));
-        decoded.valid = !decoder.hasError();
-        if (!decoded.valid)
-            decoded.text.clear();
+        if (const std::optional<QString> text = strictUtf8(bytes.sliced(3)))
+            decoded.text = *text;
+        else
+            decoded.problem = DecodedText::Problem::DamagedUtf8;
     } else if (bytes.startsWith(Utf16LEMark)) {
         decoded.encoding = TextEncoding::Utf16LE;
         decoded.text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
     } else if (bytes.startsWith(Utf16BEMark)) {
         decoded.encoding = TextEncoding::Utf16BE;
         decoded.text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
-    } else {
-        decoded.encoding = TextEncoding::Ansi;
+    } else if (!ansiCodePage.isUtf8()) {
         decoded.text = ansiCodePage.decode(bytes);
+    } else if (const std::optional<QString> text = strictUtf8(bytes)) {
+        decoded.text = *text;
+    } else {
+        decodeDeclared(bytes, decoded);
     }
     return decoded;
 }
@@ -71,14 +112,32 @@ void TextBuffer::Load(const QString& name)
 {
     const QByteArray bytes = readWholeFile(name);
 
-    DecodedText decoded = decodeText(bytes, m_ansiCodePage);
-    // A damaged file must not turn into an empty signature that replaces a good one, so
-    // it is refused before anything is written.
-    if (!decoded.valid)
+    const DecodedText decoded = decodeText(bytes, m_ansiCodePage);
+    // A file that cannot be read as it is must not turn into an empty or garbled signature
+    // that replaces a good one, so it is refused before anything is written.
+    switch (decoded.problem) {
+    case DecodedText::Problem::None: break;
+    case DecodedText::Problem::DamagedUtf8:
         throw ReportableError(QStringLiteral("Файл \"%1\" начинается с метки UTF-8, но не является "
                                              "корректным текстом в UTF-8")
                                   .arg(shownPath(name)));
+    case DecodedText::Problem::NotUtf8:
+        throw ReportableError(
+            QStringLiteral("Файл \"%1\" не в кодировке UTF-8 и не указывает свою кодировку. "
+                           "Сохраните шаблон в UTF-8 или укажите кодировку в его HTML, например "
+                           "<meta charset=\"windows-1251\">")
+                .arg(shownPath(name)));
+    case DecodedText::Problem::UnknownCharset:
+        throw ReportableError(
+            QStringLiteral("Файл \"%1\" указывает неизвестную кодировку \"%2\". Сохраните "
+                           "шаблон в UTF-8 или укажите известную кодировку, например "
+                           "<meta charset=\"windows-1251\">")
+                .arg(shownPath(name), QString::fromLatin1(decoded.declaredCharset)));
+    }
     m_encoding = decoded.encoding;
+    // The template's own code page is the one its files are written back in.
+    if (!decoded.declaredCharset.isEmpty())
+        m_ansiCodePage = CodePage::fromName(decoded.declaredCharset);
     SetText(decoded.text);
 }
 

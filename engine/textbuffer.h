@@ -17,14 +17,29 @@ enum class TextEncoding {
 /** What a file's bytes hold: the encoding its mark names, and the text after the mark. */
 struct DecodedText
 {
+    enum class Problem {
+        None,
+        DamagedUtf8,     // the UTF-8 mark stands before bytes that are not UTF-8
+        NotUtf8,         // no mark, a UTF-8 system, bytes that are not UTF-8, no usable charset
+        UnknownCharset,  // ... and the charset the HTML declares is one no converter knows
+    };
+
     TextEncoding encoding = TextEncoding::Ansi;
     QString text;
-    bool valid = true;  // false: the UTF-8 mark stands before bytes that are not UTF-8
+    Problem problem = Problem::None;
+    /**
+     * For mark-less text that is not UTF-8 on a UTF-8 system: the charset the HTML declares,
+     * which the text was read in (and is to be written back in). Else empty.
+     */
+    QByteArray declaredCharset;
 };
 
 /**
  * Reads bytes as Load does: EF BB BF is UTF-8 (strictly), FF FE and FE FF are UTF-16
- * (an odd last byte is dropped), anything else is in the given code page.
+ * (an odd last byte is dropped), anything else is in the given code page. Where that code
+ * page is UTF-8 and the bytes are not, they are read in the charset the HTML declares in
+ * its first few kilobytes (<meta charset> or http-equiv Content-Type), as Word and Outlook
+ * save signatures in the legacy code page of the Windows they ran on.
  */
 DecodedText decodeText(QByteArrayView bytes, const CodePage& ansiCodePage);
 
@@ -42,9 +57,10 @@ public:
     explicit TextBuffer(CodePage ansiCodePage);
 
     /**
-     * Reads the whole file, detects its encoding from the byte-order mark and sets the
-     * text. Throws ReportableError when the file cannot be opened or read, or when it
-     * carries the UTF-8 mark but is not valid UTF-8.
+     * Reads the whole file, detects its encoding from the byte-order mark (see
+     * decodeText()) and sets the text. Throws ReportableError when the file cannot be
+     * opened or read, when it carries the UTF-8 mark but is not valid UTF-8, and when on a
+     * UTF-8 system it is neither UTF-8 nor declares a charset it can be read in.
      */
     void Load(const QString& name);
     /**

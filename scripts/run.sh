@@ -24,16 +24,5 @@ if [ -z "${APPDATA:-}" ]; then
     echo "APPDATA is not set: for this run the signature folder is $APPDATA/Microsoft/Signatures/"
 fi
 
-# One sample template is in Windows-1251, the code set of Russian Windows. Text without a
-# byte-order mark is read in the locale's code set, so the demo runs with that one.
-if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.cp1251$' && [ "$(id -u)" -eq 0 ]; then
-    localedef -i ru_RU -f CP1251 ru_RU.CP1251 2>/dev/null || true
-fi
-cp1251_locale=$(locale -a 2>/dev/null | grep -i '^ru_RU\.cp1251$' | head -n 1 || true)
-if [ -n "$cp1251_locale" ]; then
-    export LC_CTYPE="$cp1251_locale"
-    echo "Templates without a byte-order mark are read as Windows-1251 (LC_CTYPE=$LC_CTYPE)."
-fi
-
 cd "$root/templates"
 exec "$root/build/kvarelin"

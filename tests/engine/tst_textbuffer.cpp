@@ -38,10 +38,13 @@ private slots:
     void loadsAndSavesByteExact_data();
     void loadsAndSavesByteExact();
     void refusesDamagedUtf8();
+    void refusesLegacyTextWithoutAUsableCharset_data();
+    void refusesLegacyTextWithoutAUsableCharset();
     void missingFileCannotBeOpened();
     void unwritablePathCannotBeCreated();
     void saveOfANeverLoadedBufferUsesTheCodePage();
     void saveReplacesLongerFile();
+    void missingCharactersBecomeQuestionMarks();
 
 private:
     QTemporaryDir m_dir;
@@ -175,6 +178,20 @@ void TestTextBuffer::loadsAndSavesByteExact_data()
     QTest::newRow("zero bytes, UTF-8 code page")
         << QByteArray("UTF-8") << QByteArray() << TextEncoding::Ansi << QStringList()
         << QByteArray("\xEF\xBB\xBF");
+
+    // Regression test: Word and Outlook save HTML in the Windows code page and declare it;
+    // on a UTF-8 system every Cyrillic letter became U+FFFD. It is read in the declared
+    // code page and written back in it, without a mark.
+    const QString word = QStringLiteral("<meta http-equiv=Content-Type content=\"text/html; "
+                                        "charset=windows-1251\"><p>ООО «Ромашка»</p>");
+    QTest::newRow("Word's windows-1251 on a UTF-8 system")
+        << QByteArray("UTF-8") << Cp1251.encode(word) << TextEncoding::Ansi << QStringList{word}
+        << Cp1251.encode(word) + crlf;
+    const QString western = QStringLiteral("<meta charset='cp1252'><p>Société Générale</p>");
+    const QByteArray westernBytes = CodePage::fromName("windows-1252").encode(western);
+    QTest::newRow("windows-1252 on a UTF-8 system")
+        << QByteArray("UTF-8") << westernBytes << TextEncoding::Ansi << QStringList{western}
+        << westernBytes + crlf;
 }
 
 void TestTextBuffer::loadsAndSavesByteExact()
@@ -217,6 +234,38 @@ void TestTextBuffer::refusesDamagedUtf8()
             QVERIFY2(error.text().contains(QStringLiteral("UTF-8")), qPrintable(error.text()));
         }
         QVERIFY(buffer.lines().isEmpty());
+    }
+}
+
+void TestTextBuffer::refusesLegacyTextWithoutAUsableCharset_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("said");
+
+    const QByteArray company = Cp1251.encode(QStringLiteral("<p>ООО «Ромашка»</p>"));
+    QTest::newRow("no declaration") << company << QStringLiteral("не указывает свою кодировку");
+    QTest::newRow("declares UTF-8 but is not")
+        << "<meta charset=\"utf-8\">" + company << QStringLiteral("не указывает свою кодировку");
+    QTest::newRow("declares a charset nobody knows")
+        << "<meta charset=\"x-klingon\">" + company << QStringLiteral("\"x-klingon\"");
+}
+
+// On a UTF-8 system, text that is not UTF-8 and does not say what it is would come out
+// garbled; it is refused with what to do about it.
+void TestTextBuffer::refusesLegacyTextWithoutAUsableCharset()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+    const QString path = m_dir.filePath(QStringLiteral("legacy_template.htm"));
+    QVERIFY(writeBytes(path, bytes));
+    TextBuffer buffer(Utf8CodePage);
+    try {
+        buffer.Load(path);
+        QFAIL("text of an unknown code page was accepted");
+    } catch (const ReportableError& error) {
+        QVERIFY2(error.text().contains(path) && error.text().contains(said)
+                     && error.text().contains(QStringLiteral("UTF-8")),
+                 qPrintable(error.text()));
     }
 }
 
@@ -265,6 +314,17 @@ void TestTextBuffer::saveReplacesLongerFile()
     buffer.SetText(QStringLiteral("short"));
     buffer.Save(path);
     QCOMPARE(readBytes(path), QByteArray("short\r\n"));
+}
+
+// Regression test: with a SUB character of its own in the text, the characters the code page
+// lacks were written as SUB (0x1A) too, instead of "?".
+void TestTextBuffer::missingCharactersBecomeQuestionMarks()
+{
+    const QString path = m_dir.filePath(QStringLiteral("sub.txt"));
+    TextBuffer buffer(Cp1251);
+    buffer.SetText(QString(QChar(0xFFFD)) + QChar(0x1A) + QChar(0x4E2D));
+    buffer.Save(path);
+    QCOMPARE(readBytes(path), QByteArray("?\x1A?\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestTextBuffer)
