@@ -15,3 +15,10 @@ QStringList findTemplates(const QString& folder)
     }
     return names;
 }
+
+bool findTemplateMatches(const QString& folder)
+{
+    QDirIterator entries(folder, {QStringLiteral("*template*.htm")},
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return entries.hasNext();
+}

@@ -10,3 +10,9 @@
  * the file. A missing or unreadable folder gives an empty list.
  */
 QStringList findTemplates(const QString& folder);
+
+/**
+ * Whether any entry of the folder matches "*template*.htm" (letter case ignored), whatever
+ * it is: a folder, a pipe or a broken link counts too.
+ */
+bool findTemplateMatches(const QString& folder);

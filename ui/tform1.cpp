@@ -197,8 +197,13 @@ void TForm1::ListTemplates()
     cbb1->clear();
     cbb1->setEditText(text);  // clearing the list leaves the typed text alone
     const QStringList names = findTemplates(QDir::currentPath());
-    if (names.isEmpty())
+    if (names.isEmpty()) {
+        // Entries matched but none was a template (folders, pipes): the selector is emptied,
+        // as when the first listed entry is shown; with no match at all it keeps its text.
+        if (findTemplateMatches(QDir::currentPath()))
+            cbb1->setEditText(QString());
         return;
+    }
     cbb1->addItems(names);
     cbb1->setCurrentIndex(0);
     cbb1->lineEdit()->setCursorPosition(0);  // a long name shows its beginning

@@ -239,6 +239,9 @@ void TestForm1::listsTemplates_data()
         << QStringList{QStringLiteral("a_template.htm")}
         << QStringList{QStringLiteral("old_template.htm")}
         << QStringList{QStringLiteral("a_template.htm")};
+    // Regression test: the selector kept "cbb1" although the search had found an entry.
+    QTest::newRow("only a matching folder")
+        << QStringList() << QStringList{QStringLiteral("old_template.htm")} << QStringList();
     QTest::newRow("letter case ignored")
         << QStringList{QStringLiteral("SALES_TEMPLATE.HTM")} << QStringList()
         << QStringList{QStringLiteral("SALES_TEMPLATE.HTM")};
@@ -266,7 +269,12 @@ void TestForm1::listsTemplates()
     QStringList sorted = items;
     sorted.sort();
     QCOMPARE(sorted, listed);
-    QCOMPARE(form->cbb1->currentText(), listed.isEmpty() ? QStringLiteral("cbb1") : items.first());
+    // With entries found but none listed the selector is emptied; with none found it keeps
+    // its initial text.
+    const QString expectedText = !listed.isEmpty()   ? items.value(0)
+                                 : folders.isEmpty() ? QStringLiteral("cbb1")
+                                                     : QString();
+    QCOMPARE(form->cbb1->currentText(), expectedText);
     QCOMPARE(m_errors, QStringList());
 }
 
