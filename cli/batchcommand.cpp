@@ -4,7 +4,9 @@
 #include "commandhelp.h"
 #include "console.h"
 #include "csvreader.h"
+#include "directoryoptions.h"
 #include "htmltotext.h"
+#include "ldapdirectory.h"
 #include "libreofficeconverter.h"
 #include "libreofficepool.h"
 #include "readfile.h"
@@ -27,74 +29,8 @@ QString requiredValue(const QCommandLineParser& parser, const QCommandLineOption
     return value;
 }
 
-}  // namespace
-
-int runBatch(const QStringList& arguments)
+QList<BatchItem> itemsFromStaffList(const QString& staffFile, const QString& templatePath)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes a signature set per person of a staff list into one folder: <Base>.htm,\n"
-        "<Base>.txt and <Base>.rtf, <Base> being the full name in Latin letters, exactly as\n"
-        "the window writes them with «Сгенерировать файлы подписи». No preview copy is\n"
-        "written and no folder is opened.\n"
-        "\n"
-        "The staff list is a CSV file in UTF-8 (a byte-order mark is fine) with a header\n"
-        "row; cells are separated by commas or, as Excel writes them in a Russian locale,\n"
-        "semicolons (told by the header line). Columns, by Russian or English name, letter\n"
-        "case ignored:\n"
-        "  ФИО / full_name (required), Должность / position, E-mail / email,\n"
-        "  Внутренний / internal (three digits; empty: 000, none),\n"
-        "  Мобильный / mobile, Дополнительный / extra_mobile (a number as people write it,\n"
-        "  e.g. 8 912 345-67-89; an empty Дополнительный leaves the second number off).\n"
-        "Other columns are not used; rows of empty cells are passed over. Quotes follow\n"
-        "the CSV rules: a cell holding the separator, a quote or a line break is quoted,\n"
-        "with its quotes doubled.\n"
-        "\n"
-        "Rows are numbered by CSV record: the header is row 1, the first person row 2; a\n"
-        "line break inside a quoted cell does not start a new row, and empty lines are not\n"
-        "counted. A bad row (empty name, a number the window would not take, a control\n"
-        "character other than a tab in a cell, a line break in the name, a file name that\n"
-        "is unsafe, is the template's or is already used by an earlier row, letter case\n"
-        "ignored) is reported as \"error: row N: ...\" and skipped; the other rows go on.\n"
-        "Problems found in the written files are reported as warnings. At the end\n"
-        "\"N written, M failed\" is printed; on a terminal a progress bar shows on standard\n"
-        "error meanwhile.\n"
-        "LibreOffice makes the RTF files; for a hundred files or more on a machine with\n"
-        "two or more cores, two offices side by side. They use\n"
-        "profiles of their own under ~/.cache/kvarelin/ ($XDG_CACHE_HOME/kvarelin/).\n"
-        "Exit status: 0 every row written, 1 a row failed or the batch could not run,\n"
-        "2 the command line is wrong or the staff list cannot be read (no ФИО column,\n"
-        "not UTF-8, misplaced quotes)."));
-    parser.addPositionalArgument(QStringLiteral("STAFF.csv"), QStringLiteral("The staff list."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help."));
-    const QCommandLineOption templateName(QStringLiteral("template"),
-                                          QStringLiteral("The template file (required)."),
-                                          QStringLiteral("file"));
-    const QCommandLineOption out(QStringLiteral("out"),
-                                 QStringLiteral("The folder for the signature sets (required); "
-                                                "made when missing. Files of the same name are "
-                                                "replaced."),
-                                 QStringLiteral("dir"));
-    parser.addOptions({help, templateName, out});
-
-    parseCommandLine(parser, arguments);
-    if (parser.isSet(help)) {
-        std::fputs(commandHelpText(parser, QStringLiteral("batch")).toUtf8().constData(), stdout);
-        return 0;
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty())
-        throw UsageError(QStringLiteral("batch needs the staff list: kvarelin-cli batch STAFF.csv "
-                                        "--template T --out DIR"));
-    if (positional.size() > 1)
-        throw UsageError(
-            QStringLiteral("batch takes one staff list; \"%1\" is one argument too many")
-                .arg(positional[1]));
-    const QString staffFile = positional.first();
-    const QString templatePath = requiredValue(parser, templateName);
-    const QString outFolder = requiredValue(parser, out);
-
     const StaffList staff = readStaffList(parseCsv(readWholeFile(staffFile), staffFile), staffFile);
     for (const QString& column : staff.unusedColumns)
         printWarning(QStringLiteral("%1: the column \"%2\" is not used").arg(staffFile, column));
@@ -110,6 +46,125 @@ int runBatch(const QStringList& arguments)
         }
         items.append(item);
     }
+    return items;
+}
+
+// The people as a staff list would give them, each named by its DN.
+QList<BatchItem> itemsFromDirectory(const DirectorySource& source, const QString& templatePath)
+{
+    LdapDirectory directory(source.connection);
+    QList<BatchItem> items;
+    for (const DirectoryEntry& entry :
+         directory.searchPeople(source.base, source.filter, source.map.attributes())) {
+        BatchItem item;
+        item.source = entry.dn;
+        try {
+            const DirectoryPerson person = source.map.personFor(entry);
+            item.input = inputForStaffRow(person.row, person.sources, templatePath);
+        } catch (const ReportableError& error) {
+            item.inputError = error.text();
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+}  // namespace
+
+int runBatch(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Writes a signature set per person of a staff list, or of the directory, into one\n"
+            "folder: <Base>.htm, <Base>.txt and <Base>.rtf, <Base> being the full name in Latin\n"
+            "letters, exactly as the window writes them with «Сгенерировать файлы подписи». No\n"
+            "preview copy is written and no folder is opened.\n"
+            "\n"
+            "The staff list is a CSV file in UTF-8 (a byte-order mark is fine) with a header\n"
+            "row; cells are separated by commas or, as Excel writes them in a Russian locale,\n"
+            "semicolons (told by the header line). Columns, by Russian or English name, letter\n"
+            "case ignored:\n"
+            "  ФИО / full_name (required), Должность / position, E-mail / email,\n"
+            "  Внутренний / internal (three digits; empty: 000, none),\n"
+            "  Мобильный / mobile, Дополнительный / extra_mobile (a number as people write it,\n"
+            "  e.g. 8 912 345-67-89; an empty Дополнительный leaves the second number off).\n"
+            "Other columns are not used; rows of empty cells are passed over. Quotes follow\n"
+            "the CSV rules: a cell holding the separator, a quote or a line break is quoted,\n"
+            "with its quotes doubled.\n"
+            "\n"
+            "With --directory instead of a staff list, every entry under --base that --filter\n"
+            "finds is a person, its attributes read as the columns above (see --map); values\n"
+            "go through the same checks as a staff list's cells. The default filter takes\n"
+            "every entry with a display name; in Active Directory this one leaves out\n"
+            "groups, computers and disabled accounts:\n"
+            "  %1\n"
+            "Example:\n"
+            "  kvarelin-cli batch --directory ldaps://dc1.example.ru\n"
+            "    --base \"ou=Staff,dc=example,dc=ru\" --bind-dn reader@example.ru\n"
+            "    --password-file reader.pw --template corporate_template.htm --out signatures\n"
+            "\n"
+            "Rows are numbered by CSV record: the header is row 1, the first person row 2; a\n"
+            "line break inside a quoted cell does not start a new row, and empty lines are not\n"
+            "counted. A bad row (empty name, a number the window would not take, a control\n"
+            "character other than a tab in a cell, a line break in the name, a file name that\n"
+            "is unsafe, is the template's or is already used by an earlier row, letter case\n"
+            "ignored) is reported as \"error: row N: ...\" and skipped; the other rows go on.\n"
+            "A directory entry is named by its DN instead: \"error: <DN>: attribute ...\".\n"
+            "Problems found in the written files are reported as warnings. At the end\n"
+            "\"N written, M failed\" is printed; on a terminal a progress bar shows on standard\n"
+            "error meanwhile.\n"
+            "LibreOffice makes the RTF files; for a hundred files or more on a machine with\n"
+            "two or more cores, two offices side by side. They use\n"
+            "profiles of their own under ~/.cache/kvarelin/ ($XDG_CACHE_HOME/kvarelin/).\n"
+            "Exit status: 0 every row written, 1 a row failed or the batch could not run (the\n"
+            "directory among the reasons), 2 the command line is wrong or the staff list cannot\n"
+            "be read (no ФИО column, not UTF-8, misplaced quotes).")
+            .arg(ActiveDirectoryPeopleFilter));
+    parser.addPositionalArgument(QStringLiteral("STAFF.csv"),
+                                 QStringLiteral("The staff list; left out with --directory."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption templateName(QStringLiteral("template"),
+                                          QStringLiteral("The template file (required)."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("The folder for the signature sets (required); "
+                                                "made when missing. Files of the same name are "
+                                                "replaced."),
+                                 QStringLiteral("dir"));
+    parser.addOptions({help, templateName, out});
+    const DirectoryOptions directoryOptions;
+    directoryOptions.addTo(parser);
+
+    parseCommandLine(parser, arguments);
+    if (parser.isSet(help)) {
+        std::fputs(commandHelpText(parser, QStringLiteral("batch")).toUtf8().constData(), stdout);
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    const bool fromDirectory = directoryOptions.isSet(parser);
+    if (fromDirectory && !positional.isEmpty())
+        throw UsageError(QStringLiteral("batch takes a staff list or --directory, not both; "
+                                        "\"%1\" is one argument too many")
+                             .arg(positional.first()));
+    std::optional<DirectorySource> directory;
+    if (fromDirectory)
+        directory = directoryOptions.read(parser);
+    else if (positional.isEmpty())
+        throw UsageError(QStringLiteral("batch needs the staff list: kvarelin-cli batch STAFF.csv "
+                                        "--template T --out DIR (or --directory URL --base DN "
+                                        "instead of STAFF.csv)"));
+    if (positional.size() > 1)
+        throw UsageError(
+            QStringLiteral("batch takes one staff list; \"%1\" is one argument too many")
+                .arg(positional[1]));
+    const QString templatePath = requiredValue(parser, templateName);
+    const QString outFolder = requiredValue(parser, out);
+    directoryOptions.refuseWithoutDirectory(parser);
+
+    const QList<BatchItem> items = directory ? itemsFromDirectory(*directory, templatePath)
+                                             : itemsFromStaffList(positional.first(), templatePath);
 
     SharedPagePlainTextConverter plainText;
     const std::unique_ptr<LibreOfficePool> rtf = LibreOfficePool::forBatch();

@@ -3,17 +3,22 @@
 #include "commandhelp.h"
 #include "console.h"
 #include "consolehost.h"
+#include "currentlogin.h"
 #include "desktopfolderopener.h"
+#include "directoryoptions.h"
 #include "generatesignature.h"
 #include "htmltotext.h"
 #include "inputfields.h"
+#include "ldapdirectory.h"
 #include "libreofficeconverter.h"
 #include "signatureinput.h"
+#include "stafflist.h"
 #include "usageerror.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -21,6 +26,41 @@ namespace {
 // The window's controls as they stand when it opens.
 const QString InitialTemplate = QStringLiteral("cbb1");
 const QString InitialExtension = QStringLiteral("000");
+
+// The name the directory knows the user by: SSSD on a machine joined to a domain may
+// give "ivanov@example.ru" or "EXAMPLE\ivanov" where sAMAccountName holds "ivanov".
+QString accountName(const QString& login)
+{
+    QString name = login.section(u'@', 0, 0);
+    if (const qsizetype slash = name.lastIndexOf(u'\\'); slash >= 0)
+        name = name.mid(slash + 1);
+    return name;
+}
+
+// The values the directory holds for the person. given tells, in the order of StaffColumn,
+// the fields set on the command line: those win, the directory's value for them is not even
+// checked, and a given name takes the directory's place.
+TSignatureInput directoryInput(const DirectorySource& source, const QString& login,
+                               const std::array<bool, 6>& given, const QString& givenName)
+{
+    LdapDirectory directory(source.connection);
+    const DirectoryEntry entry =
+        directory.findPerson(source.base, source.filter, login, source.map.attributes());
+    try {
+        DirectoryPerson person = source.map.personFor(entry);
+        for (size_t i = 0; i < given.size(); ++i) {
+            if (given[i])
+                person.row.cell(StaffColumn(i)).clear();
+        }
+        if (given[size_t(StaffColumn::FullName)]) {
+            person.row.fullName = givenName;
+            person.sources[size_t(StaffColumn::FullName)] = QStringLiteral("--name");
+        }
+        return inputForStaffRow(person.row, person.sources, QString());
+    } catch (const ReportableError& error) {
+        throw ReportableError(entry.dn + QStringLiteral(": ") + error.text());
+    }
+}
 
 }  // namespace
 
@@ -39,8 +79,18 @@ int runGenerate(const QStringList& arguments)
         "message box (\"Не могу запустить MS Word\", a file that could not be written): the\n"
         "run goes on as the window's does, but ends with exit status 1.\n"
         "Values may not hold control characters (a tab aside); --name no line break either.\n"
-        "Exit status: 0 done, 1 the run failed or showed a notice, 2 the command line is\n"
-        "wrong."));
+        "\n"
+        "With --directory the values come from the person's entry in the directory, found\n"
+        "by login (uid or sAMAccountName): --login, else the current user's without its\n"
+        "domain (ivanov for ivanov@example.ru or EXAMPLE\\ivanov). They go through the same\n"
+        "checks as a staff list's cells (see kvarelin-cli batch --help); an option given as\n"
+        "well wins over the directory. No entry, or more than one, is an error. In a logon\n"
+        "script:\n"
+        "  kvarelin-cli generate --directory ldaps://dc1.example.ru\n"
+        "    --base \"dc=example,dc=ru\" --template /srv/kvarelin/corporate_template.htm\n"
+        "    --files --no-open --signature-folder \"$HOME/Signatures\"\n"
+        "Exit status: 0 done, 1 the run failed or showed a notice (or the directory failed),\n"
+        "2 the command line is wrong."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption templateName(
@@ -80,8 +130,15 @@ int runGenerate(const QStringList& arguments)
     const QCommandLineOption noOpen(
         QStringLiteral("no-open"),
         QStringLiteral("Does not open the signature folder afterwards."));
+    const QCommandLineOption login(
+        QStringLiteral("login"),
+        QStringLiteral("With --directory: whose entry to read (uid or sAMAccountName). Left "
+                       "out: the current user's."),
+        QStringLiteral("name"));
     parser.addOptions({help, templateName, name, position, email, internal, mobile, extraMobile,
-                       files, signatureFolder, noOpen});
+                       files, signatureFolder, noOpen, login});
+    const DirectoryOptions directoryOptions;
+    directoryOptions.addTo(parser);
 
     parseCommandLine(parser, arguments);
     if (parser.isSet(help)) {
@@ -94,6 +151,9 @@ int runGenerate(const QStringList& arguments)
             QStringLiteral("generate takes no arguments besides options; \"%1\" is one "
                            "too many (values go after options, e.g. --name \"...\")")
                 .arg(parser.positionalArguments().first()));
+    directoryOptions.refuseWithoutDirectory(parser);
+    if (parser.isSet(login) && !directoryOptions.isSet(parser))
+        throw UsageError(QStringLiteral("--login needs --directory"));
 
     // A value the window's fields would not take is a mistake on the command line.
     TSignatureInput input;
@@ -124,6 +184,38 @@ int runGenerate(const QStringList& arguments)
     input.MakeFiles = parser.isSet(files);
     if (parser.isSet(signatureFolder) && parser.value(signatureFolder).isEmpty())
         throw UsageError(QStringLiteral("--signature-folder: the folder name is empty"));
+
+    if (directoryOptions.isSet(parser)) {
+        const DirectorySource source = directoryOptions.read(parser);
+        const QString person =
+            parser.isSet(login) ? parser.value(login).trimmed() : accountName(currentLogin());
+        if (person.isEmpty())
+            throw UsageError(parser.isSet(login)
+                                 ? QStringLiteral("--login: the login is empty")
+                                 : QStringLiteral("the current user's login is unknown; give "
+                                                  "--login"));
+        // In the order of StaffColumn.
+        const std::array<bool, 6> given{parser.isSet(name),   parser.isSet(position),
+                                        parser.isSet(email),  parser.isSet(internal),
+                                        parser.isSet(mobile), parser.isSet(extraMobile)};
+        if (parser.isSet(name) && input.FullName.trimmed().isEmpty())
+            throw UsageError(QStringLiteral(
+                "--name: the name is empty; leave the option out to take the directory's"));
+        const TSignatureInput found = directoryInput(source, person, given, input.FullName);
+        input.FullName = found.FullName;
+        if (!parser.isSet(position))
+            input.Position = found.Position;
+        if (!parser.isSet(email))
+            input.Email = found.Email;
+        if (!parser.isSet(internal))
+            input.InternalNumber = found.InternalNumber;
+        if (!parser.isSet(mobile))
+            input.Mobile = found.Mobile;
+        if (!parser.isSet(extraMobile)) {
+            input.ExtraMobileOn = found.ExtraMobileOn;
+            input.ExtraMobile = found.ExtraMobile;
+        }
+    }
 
     ConsoleHost host;
     WebEnginePlainTextConverter plainText;

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-std::optional<StaffColumn> columnNamed(const QString& title)
+std::optional<StaffColumn> staffColumnNamed(const QString& title)
 {
     struct Name
     {
@@ -34,6 +32,8 @@ std::optional<StaffColumn> columnNamed(const QString& title)
     return std::nullopt;
 }
 
+namespace {
+
 // The row's cell for the column; Row is StaffRow or const StaffRow.
 template <typename Row>
 auto& cellOf(Row& row, StaffColumn column)
@@ -49,12 +49,30 @@ auto& cellOf(Row& row, StaffColumn column)
     Q_UNREACHABLE();
 }
 
-QString columnSource(const StaffList& list, StaffColumn column)
+QString sourceOf(const FieldSources& sources, StaffColumn column)
 {
-    return QStringLiteral("column \"%1\"").arg(list.title(column));
+    return sources[size_t(column)];
 }
 
 }  // namespace
+
+QString& StaffRow::cell(StaffColumn column)
+{
+    return cellOf(*this, column);
+}
+
+const QString& StaffRow::cell(StaffColumn column) const
+{
+    return cellOf(*this, column);
+}
+
+FieldSources StaffList::sources() const
+{
+    FieldSources sources;
+    for (size_t i = 0; i < sources.size(); ++i)
+        sources[i] = QStringLiteral("column \"%1\"").arg(titles[i]);
+    return sources;
+}
 
 StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName)
 {
@@ -65,7 +83,7 @@ StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName
     const QStringList& header = records.first().fields;
     QList<std::optional<StaffColumn>> columnAt;
     for (const QString& title : header) {
-        const std::optional<StaffColumn> column = columnNamed(title);
+        const std::optional<StaffColumn> column = staffColumnNamed(title);
         columnAt.append(column);
         if (!column) {
             if (!title.trimmed().isEmpty())
@@ -100,19 +118,19 @@ StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName
     return list;
 }
 
-TSignatureInput inputForStaffRow(const StaffRow& row, const StaffList& list,
+TSignatureInput inputForStaffRow(const StaffRow& row, const FieldSources& sources,
                                  const QString& templateName)
 {
     // The name becomes a file name; the other texts may keep a quoted cell's line breaks.
-    checkTypedText(row.fullName, columnSource(list, StaffColumn::FullName), LineBreaks::Refused);
+    checkTypedText(row.fullName, sourceOf(sources, StaffColumn::FullName), LineBreaks::Refused);
     for (const StaffColumn column :
          {StaffColumn::Position, StaffColumn::Email, StaffColumn::Internal, StaffColumn::Mobile,
           StaffColumn::ExtraMobile})
-        checkTypedText(cellOf(row, column), columnSource(list, column), LineBreaks::Allowed);
+        checkTypedText(cellOf(row, column), sourceOf(sources, column), LineBreaks::Allowed);
 
     if (row.fullName.trimmed().isEmpty())
         throw ReportableError(
-            QStringLiteral("%1 is empty").arg(columnSource(list, StaffColumn::FullName)));
+            QStringLiteral("%1 is empty").arg(sourceOf(sources, StaffColumn::FullName)));
 
     TSignatureInput input;
     input.TemplateName = templateName;
@@ -122,10 +140,16 @@ TSignatureInput inputForStaffRow(const StaffRow& row, const StaffList& list,
     input.InternalNumber =
         row.internal.trimmed().isEmpty()
             ? QStringLiteral("000")
-            : extensionField(row.internal, columnSource(list, StaffColumn::Internal));
-    input.Mobile = mobileField(row.mobile, columnSource(list, StaffColumn::Mobile));
+            : extensionField(row.internal, sourceOf(sources, StaffColumn::Internal));
+    input.Mobile = mobileField(row.mobile, sourceOf(sources, StaffColumn::Mobile));
     input.ExtraMobileOn = !row.extraMobile.trimmed().isEmpty();
-    input.ExtraMobile = mobileField(row.extraMobile, columnSource(list, StaffColumn::ExtraMobile));
+    input.ExtraMobile = mobileField(row.extraMobile, sourceOf(sources, StaffColumn::ExtraMobile));
     input.MakeFiles = true;
     return input;
+}
+
+TSignatureInput inputForStaffRow(const StaffRow& row, const StaffList& list,
+                                 const QString& templateName)
+{
+    return inputForStaffRow(row, list.sources(), templateName);
 }

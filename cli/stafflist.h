@@ -7,9 +7,23 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 /** The columns a staff list may have; only the full name is required. */
 enum class StaffColumn { FullName, Position, Email, Internal, Mobile, ExtraMobile };
+
+/**
+ * The column of that Russian or English name (ФИО / full_name, Должность / position,
+ * E-mail / email, Внутренний / internal, Мобильный / mobile, Дополнительный /
+ * extra_mobile), letter case and surrounding spaces ignored; none for another name.
+ */
+std::optional<StaffColumn> staffColumnNamed(const QString& name);
+
+/**
+ * How messages name where each of a person's values came from, by column: a staff
+ * list's column "Мобильный", a directory's attribute "mobile".
+ */
+using FieldSources = std::array<QString, 6>;
 
 /** One person of the staff list, the cells as read; a missing column reads as empty. */
 struct StaffRow
@@ -21,6 +35,10 @@ struct StaffRow
     QString internal;
     QString mobile;
     QString extraMobile;
+
+    /** The cell of the column. */
+    QString& cell(StaffColumn column);
+    const QString& cell(StaffColumn column) const;
 };
 
 /** The people of a staff list and how its header named the columns. */
@@ -33,22 +51,28 @@ struct StaffList
     QStringList unusedColumns;
 
     QString title(StaffColumn column) const { return titles[size_t(column)]; }
+    /** The columns as messages name them: column "<header text>". */
+    FieldSources sources() const;
 };
 
 /**
- * Reads the header and the rows. Columns are known by their Russian or English names,
- * letter case and surrounding spaces ignored: ФИО / full_name, Должность / position,
- * E-mail / email, Внутренний / internal, Мобильный / mobile, Дополнительный /
- * extra_mobile. Rows whose cells are all empty are passed over. Throws UsageError when
- * the file is empty, has no full-name column, or names a column twice.
+ * Reads the header and the rows. Columns are known by their Russian or English names
+ * (see staffColumnNamed). Rows whose cells are all empty are passed over. Throws
+ * UsageError when the file is empty, has no full-name column, or names a column twice.
  */
 StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName);
 
 /**
  * What the window would read for the row: an empty cell takes the window's initial value
  * (extension "000", a blank mobile, the extra number off). Throws ReportableError, naming the
- * column, for an empty name, a number the masks would not take, a control character other
- * than a tab in a cell (see checkTypedText), or a line break in the name.
+ * value's source, for an empty name, a number the masks would not take, a control character
+ * other than a tab in a value (see checkTypedText), or a line break in the name. Every
+ * source of people (a staff list, a directory) goes through here, so that the same people
+ * give the same signatures.
  */
+TSignatureInput inputForStaffRow(const StaffRow& row, const FieldSources& sources,
+                                 const QString& templateName);
+
+/** inputForStaffRow() for a row of the staff list, naming its columns. */
 TSignatureInput inputForStaffRow(const StaffRow& row, const StaffList& list,
                                  const QString& templateName);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "attributemap.h"
+#include "ldapdirectory.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+
+/** Where a command reads its people when they come from the directory. */
+struct DirectorySource
+{
+    LdapSettings connection;
+    QString base;
+    QString filter;
+    AttributeMap map;
+};
+
+/** People who have a display name. */
+extern const QString DefaultPeopleFilter;
+/** Active Directory's user accounts with a display name, disabled ones left out. */
+extern const QString ActiveDirectoryPeopleFilter;
+
+/**
+ * The options that point a command at the directory, the same for generate and batch:
+ * --directory, --base, --filter, --map, --bind-dn, --password-file, --starttls,
+ * --ca-file, --timeout, --page-size.
+ */
+class DirectoryOptions
+{
+public:
+    DirectoryOptions();
+
+    void addTo(QCommandLineParser& parser) const;
+
+    /** Whether --directory was given. */
+    bool isSet(const QCommandLineParser& parser) const;
+
+    /** Throws UsageError when an option of the directory is given without --directory. */
+    void refuseWithoutDirectory(const QCommandLineParser& parser) const;
+
+    /**
+     * The source the options describe, --directory being given. The bind password comes
+     * from --password-file (a trailing line break taken off) or else the
+     * KVARELIN_LDAP_PASSWORD variable, never from the command line, which other users of
+     * the machine can read. Throws UsageError for a missing --base, a value that cannot
+     * be, a bind DN without a password or the reverse; ReportableError when the password
+     * file cannot be read.
+     */
+    DirectorySource read(const QCommandLineParser& parser) const;
+
+private:
+    QCommandLineOption m_directory;
+    QCommandLineOption m_base;
+    QCommandLineOption m_filter;
+    QCommandLineOption m_map;
+    QCommandLineOption m_bindDn;
+    QCommandLineOption m_passwordFile;
+    QCommandLineOption m_startTls;
+    QCommandLineOption m_caFile;
+    QCommandLineOption m_timeout;
+    QCommandLineOption m_pageSize;
+};
