@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kvarelin and prints its speed figures. Needs no display.
 #   prints the window's generation run, plain text and signature set on the sample
-#   templates, then a 1,000-row kvarelin-cli batch beside 10 single runs.
+#   templates, then a 1,000-row kvarelin-cli batch beside the same 1,000 people read
+#   from a local slapd, and beside 10 single runs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -13,7 +14,8 @@ QT_QPA_PLATFORM=offscreen build/kvarelin-bench 2>/dev/null
 
 # The command line: a staff list of 1,000 people through one batch, against single runs.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+slapd_pid=
+trap '[[ -n $slapd_pid ]] && kill "$slapd_pid"; rm -rf "$work"' EXIT
 rows=1000
 {
     printf '\xEF\xBB\xBFФИО;Должность;E-mail;Внутренний;Мобильный;Дополнительный\n'
@@ -22,6 +24,55 @@ rows=1000
             "$i" "$i" $((100 + i % 900)) $((i % 1000)) $((i % 100)) $((i * 7 % 100))
     done
 } > "$work/staff.csv"
+
+# The same people in a directory: slapd with an mdb database of its own on a free loopback
+# port, Active Directory's ipPhone beside inetOrgPerson's attributes.
+mkdir -p "$work/slapd/db"
+cat > "$work/slapd/activedirectory.schema" <<'SCHEMA'
+attributetype ( 1.2.840.113556.1.4.721 NAME 'ipPhone'
+  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 SINGLE-VALUE )
+attributetype ( 1.2.840.113556.1.4.647 NAME 'otherMobile'
+  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )
+SCHEMA
+cat > "$work/slapd/slapd.conf" <<CONF
+include /etc/ldap/schema/core.schema
+include /etc/ldap/schema/cosine.schema
+include /etc/ldap/schema/inetorgperson.schema
+include /etc/ldap/schema/nis.schema
+include $work/slapd/activedirectory.schema
+modulepath /usr/lib/ldap
+moduleload back_mdb
+pidfile $work/slapd/slapd.pid
+database mdb
+suffix "dc=example,dc=ru"
+directory $work/slapd/db
+maxsize 268435456
+# As in Active Directory, more people than fit one page: pages of 500, read to the end.
+limits * size.soft=500 size.hard=500 size.pr=500 size.prtotal=unlimited
+access to * by * read
+CONF
+{
+    printf 'dn: dc=example,dc=ru\nobjectClass: dcObject\nobjectClass: organization\n'
+    printf 'dc: example\no: Example\n\n'
+    printf 'dn: ou=people,dc=example,dc=ru\nobjectClass: organizationalUnit\nou: people\n\n'
+    for ((i = 0; i < rows; i++)); do
+        printf 'dn: uid=user%d,ou=people,dc=example,dc=ru\n' "$i"
+        printf 'objectClass: inetOrgPerson\nobjectClass: extensibleObject\nuid: user%d\n' "$i"
+        printf 'cn: Сотрудник Номер %d\nsn: Сотрудник\ndisplayName: Сотрудник Номер %d\n' "$i" "$i"
+        printf 'title: Специалист\nmail: user%d@example.ru\nipPhone: %03d\n' \
+            "$i" $((100 + i % 900))
+        printf 'mobile: 8 912 %03d-%02d-%02d\n\n' $((i % 1000)) $((i % 100)) $((i * 7 % 100))
+    done
+} > "$work/slapd/people.ldif"
+/usr/sbin/slapadd -q -f "$work/slapd/slapd.conf" -l "$work/slapd/people.ldif"
+port=38900
+while (exec 3<> "/dev/tcp/127.0.0.1/$port") 2> /dev/null; do port=$((port + 1)); done
+/usr/sbin/slapd -h "ldap://127.0.0.1:$port/" -f "$work/slapd/slapd.conf" -d 0 > /dev/null 2>&1 &
+slapd_pid=$!
+for ((i = 0; i < 100; i++)); do
+    (exec 3<> "/dev/tcp/127.0.0.1/$port") 2> /dev/null && break
+    sleep 0.1
+done
 
 seconds_and_peak() {  # runs a command, prints "<wall seconds> s, peak <MiB> MiB"
     /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2> "$work/stderr" \
@@ -36,6 +87,18 @@ printf 'batch of %d rows with the signature set:  %s\n' "$rows" \
     "$(seconds_and_peak build/kvarelin-cli batch "$work/staff.csv" \
         --template templates/corporate_template.htm --out "$work/batch")"
 batch_seconds=$(awk '{ print $1 }' "$work/time")
+printf 'the same %d people from a local slapd:    %s\n' "$rows" \
+    "$(seconds_and_peak build/kvarelin-cli batch --directory "ldap://127.0.0.1:$port" \
+        --base ou=people,dc=example,dc=ru --page-size 500 \
+        --template templates/corporate_template.htm --out "$work/directory")"
+printf '  the search alone (ldapsearch):            %s\n' \
+    "$(seconds_and_peak ldapsearch -x -LLL -H "ldap://127.0.0.1:$port" -E pr=500/noprompt \
+        -b ou=people,dc=example,dc=ru '(&(objectClass=person)(displayName=*))')"
+differing=0
+for file in "$work/batch"/*.htm "$work/batch"/*.txt; do
+    cmp -s "$file" "$work/directory/${file##*/}" || differing=$((differing + 1))
+done
+printf '  .htm and .txt files unlike the CSV batch'"'"'s: %d\n' "$differing"
 mkdir -p "$work/single"
 single_runs() {
     for ((i = 0; i < 10; i++)); do
