@@ -4,6 +4,7 @@
 
 #include <ldap.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <sys/time.h>
@@ -219,6 +220,9 @@ QList<DirectoryEntry> LdapDirectory::searchPeople(const QString& base, const QSt
                                    filterBytes.constData(), nameArray.data(), 0, serverControls,
                                    nullptr, &limit, LDAP_NO_LIMIT, &message);
         const MessagePointer answer(message);
+        if (result == LDAP_SIZELIMIT_EXCEEDED && message)
+            fail(result, Step::Search, base, filter,
+                 entries.size() + std::max(ldap_count_entries(m_ldap, message), 0));
         if (result != LDAP_SUCCESS)
             failSearch(result);
 
@@ -274,7 +278,8 @@ DirectoryEntry LdapDirectory::findPerson(const QString& base, const QString& fil
     return found.first();
 }
 
-void LdapDirectory::fail(int code, Step step, const QString& base, const QString& filter) const
+void LdapDirectory::fail(int code, Step step, const QString& base, const QString& filter,
+                         qsizetype received) const
 {
     QString library = QString::fromUtf8(ldap_err2string(code));
     const QString diagnostic = diagnosticMessage(m_ldap);
@@ -310,8 +315,10 @@ void LdapDirectory::fail(int code, Step step, const QString& base, const QString
         break;
     case LDAP_FILTER_ERROR: reason = QStringLiteral("фильтр %1 не разобран").arg(filter); break;
     case LDAP_SIZELIMIT_EXCEEDED:
-        reason = QStringLiteral("сервер отдал не всех: его предел числа записей исчерпан, а "
-                                "постраничную выдачу он не поддерживает");
+        // Paged or not: slapd, for one, caps a paged search at its hard limit too.
+        reason = QStringLiteral("сервер отдал лишь %1 записей и упёрся в свой предел числа "
+                                "записей на поиск")
+                     .arg(received);
         break;
     case LDAP_ADMINLIMIT_EXCEEDED:
         reason = QStringLiteral("сервер не принял поиск страницами по %1 записей (возможно, "

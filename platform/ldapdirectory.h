@@ -52,9 +52,12 @@ private:
     /** What the library was doing when a call failed; the message says it in the user's words. */
     enum class Step { StartTls, Bind, Search };
 
-    /** Throws the error for a call of the library that returned code. */
+    /**
+     * Throws the error for a call of the library that returned code; received is how many
+     * entries a search had got when it was cut short.
+     */
     [[noreturn]] void fail(int code, Step step, const QString& base = QString(),
-                           const QString& filter = QString()) const;
+                           const QString& filter = QString(), qsizetype received = 0) const;
 
     LdapSettings m_settings;
     ::ldap* m_ldap = nullptr;

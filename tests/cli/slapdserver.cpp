@@ -178,10 +178,12 @@ bool SlapdServer::start(const QList<LdapEntry>& entries)
     }
     QString limits;
     if (m_options.sizeLimit > 0)
-        // size.pr: pages up to the limit; prtotal: a paged search may read everything.
-        limits = QStringLiteral("limits * size.soft=%1 size.hard=%1 size.pr=%1 "
-                                "size.prtotal=unlimited\n")
-                     .arg(m_options.sizeLimit);
+        // size.pr: pages up to the limit; prtotal: what a paged search may read in all,
+        // by default no more than the limit.
+        limits = QStringLiteral("limits * size.soft=%1 size.hard=%1 size.pr=%1%2\n")
+                     .arg(m_options.sizeLimit)
+                     .arg(m_options.pagesPastLimit ? QStringLiteral(" size.prtotal=unlimited")
+                                                   : QString());
     const QString configuration =
         QStringLiteral("include %1core.schema\n"
                        "include %1cosine.schema\n"

@@ -27,9 +27,10 @@ class SlapdServer
 public:
     struct Options
     {
-        /** Entries a search may return, paged or not a page; 0: no limit. Paged searches
-         * may go on past it, page by page. */
+        /** Entries one search may return; 0: no limit. Pages are no larger either. */
         int sizeLimit = 0;
+        /** Whether a paged search may go on past sizeLimit, page by page. */
+        bool pagesPastLimit = true;
         /** Also listen on ldaps:// and offer StartTLS, with a certificate for 127.0.0.1
          * made by openssl (see certificateFile()). */
         bool tls = false;

@@ -200,7 +200,7 @@ void TestDirectory::initTestCase()
 {
     QVERIFY2(QFileInfo::exists(templatePath()), qPrintable(templatePath()));
     QVERIFY(!currentUser().isEmpty());
-    m_server = std::make_unique<SlapdServer>(companyEntries(), SlapdServer::Options{0, true});
+    m_server = std::make_unique<SlapdServer>(companyEntries(), SlapdServer::Options{0, true, true});
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorText()));
 }
 
@@ -527,7 +527,7 @@ void TestDirectory::pagingReadsPastTheSizeLimit()
             {{QStringLiteral("uid"), QStringLiteral("worker%1").arg(i).toUtf8()},
              {QStringLiteral("displayName"), utf8(QStringLiteral("Кладовщик Номер %1").arg(i))},
              {QStringLiteral("ipPhone"), QByteArray::number(100 + i)}}));
-    const SlapdServer server(entries, SlapdServer::Options{10, false});
+    const SlapdServer server(entries, SlapdServer::Options{10, true, false});
     QVERIFY2(server.isRunning(), qPrintable(server.errorText()));
 
     // Without paging the server stops at its limit (ldapsearch: exit status 4).
@@ -564,6 +564,24 @@ void TestDirectory::pagingReadsPastTheSizeLimit()
     QCOMPARE(files.size(), 3 * people);
     QCOMPARE(files.filter(QRegularExpression(QStringLiteral("_Nomer_[0-9]+\\.rtf$"))).size(),
              people);
+
+    // A server that caps paged searches at the limit too leaves the batch short: an error,
+    // never a batch missing people.
+    const SlapdServer capped(entries, SlapdServer::Options{10, false, false});
+    QVERIFY2(capped.isRunning(), qPrintable(capped.errorText()));
+    QStringList cappedBatch = batch;
+    cappedBatch[cappedBatch.indexOf(server.url())] = capped.url();
+    cappedBatch[cappedBatch.indexOf(QStringLiteral("out"))] = QStringLiteral("capped");
+    const CliRun cut =
+        runCli(cappedBatch + QStringList{QStringLiteral("--page-size"), QStringLiteral("10")},
+               m_dir->path());
+    QCOMPARE(cut.exitCode, 1);
+    QCOMPARE(errorLines(cut.err),
+             QStringList{QStringLiteral("error: Каталог %1: сервер отдал лишь 10 записей и "
+                                        "упёрся в свой предел числа записей на поиск (Size "
+                                        "limit exceeded)")
+                             .arg(capped.url())});
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("capped"))));
 }
 
 QTEST_GUILESS_MAIN(TestDirectory)
