@@ -201,8 +201,10 @@ QList<DirectoryEntry> LdapDirectory::searchPeople(const QString& base, const QSt
     nameArray.push_back(nullptr);
 
     startCatchingTrace();
-    const auto failSearch = [&](int code) { fail(code, Step::Search, base, filter); };
     QList<DirectoryEntry> entries;
+    const auto failSearch = [&](int code) {
+        fail(code, Step::Search, base, filter, entries.size());
+    };
     Cookie cookie;
     do {
         // Not critical: a server without paged results still answers, up to its size limit,
