@@ -13,7 +13,7 @@ packages=(
     # Testing: a display for screenshots, a directory server, a second RTF reader,
     # sanitizers and fuzzing, and the checks of the installed tree and the package
     xvfb xauth x11-utils xdotool imagemagick time locales
-    slapd ldap-utils unrtf
+    slapd ldap-utils openssl unrtf
     clang libclang-rt-14-dev
     desktop-file-utils appstream man-db lintian dpkg-dev file bash-completion
 )
