@@ -56,14 +56,16 @@ cmake --build "$fuzz_build" -j"$jobs" --target "${fuzzers[@]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 artifacts="$root/$fuzz_build/fuzz/artifacts"
-mkdir -p "$artifacts"
+rm -rf "$artifacts"
+mkdir -p "$artifacts" "$work/tmp"
 failed=()
 for fuzzer in "${fuzzers[@]}"; do
     echo "== $fuzzer: ${fuzz_seconds}s"
     cp -r "fuzz/corpus/$fuzzer" "$work/$fuzzer"
-    if ! "$fuzz_build/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=30 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/$fuzzer-" "$work/$fuzzer" \
-        >"$work/$fuzzer.log" 2>&1; then
+    # TMPDIR: the temporary files of a target that crashed go with the rest.
+    if ! TMPDIR="$work/tmp" "$fuzz_build/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" \
+        -timeout=30 -print_final_stats=1 -artifact_prefix="$artifacts/$fuzzer-" \
+        "$work/$fuzzer" >"$work/$fuzzer.log" 2>&1; then
         tail -n 60 "$work/$fuzzer.log"
         failed+=("$fuzzer")
         continue
