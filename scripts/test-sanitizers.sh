@@ -24,7 +24,8 @@ fuzzers=(fuzz_loadtemplate fuzz_filltemplate fuzz_translit fuzz_stafflist fuzz_s
 
 # The first report ends the program; leaks in third-party libraries are named in the
 # suppression file, the project's own never.
-asan_options="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+asan_options="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1"
+asan_options+=":detect_stack_use_after_return=1:check_initialization_order=1"
 export ASAN_OPTIONS=$asan_options
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt:print_suppressions=0"
