@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -44,13 +44,19 @@ std::optional<QString> strictUtf8(QByteArrayView bytes)
     return text;
 }
 
-// Mark-less bytes that are not UTF-8 on a UTF-8 system: the HTML's own declaration, looked
-// for where browsers look for it, says which legacy code page they are in.
+bool isLegacyCodePage(const QString& canonicalName)
+{
+    static const QRegularExpression legacy(
+        QStringLiteral("^(?:windows-125[0-8]|windows-874|koi8-[ru]|iso-8859-(?:[1-9]|1[0-6])|"
+                       "ibm866|x-mac-cyrillic)$"));
+    return legacy.match(canonicalName).hasMatch();
+}
+
+// Mark-less bytes that are not UTF-8 on a UTF-8 system: the HTML's own declaration says
+// which legacy code page they are in.
 void decodeDeclared(QByteArrayView bytes, DecodedText& decoded)
 {
-    constexpr qsizetype DeclarationWindow = 4096;
-    const QStringList declared = declaredCharsets(
-        QString::fromLatin1(bytes.first(std::min(bytes.size(), DeclarationWindow))));
+    const QStringList declared = declaredCharsets(QString::fromLatin1(bytes));
     if (declared.isEmpty()) {
         decoded.problem = DecodedText::Problem::NotUtf8;
         return;
@@ -61,8 +67,11 @@ void decodeDeclared(QByteArrayView bytes, DecodedText& decoded)
         decoded.problem = DecodedText::Problem::NotUtf8;
         return;
     }
+    // Only the 8-bit code pages that keep ASCII as it is: what Word and Outlook write, and
+    // what a mail client reads back. Others (UTF-7, UTF-32, the Chinese shift encodings)
+    // would not survive being written back.
     QStringDecoder decoder(charset.toLatin1().constData());
-    if (!decoder.isValid()) {
+    if (!isLegacyCodePage(charset) || !decoder.isValid()) {
         decoded.problem = DecodedText::Problem::UnknownCharset;
         decoded.declaredCharset = declared.first().toLatin1();
         return;
@@ -90,10 +99,14 @@ DecodedText decodeText(QByteArrayView bytes, const CodePage& ansiCodePage)
         decoded.text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
     } else if (!ansiCodePage.isUtf8()) {
         decoded.text = ansiCodePage.decode(bytes);
-    } else if (const std::optional<QString> text = strictUtf8(bytes)) {
-        decoded.text = *text;
     } else {
-        decodeDeclared(bytes, decoded);
+        // A NUL ends the text, so only what stands before it decides how the text is read.
+        const qsizetype nul = bytes.indexOf('\0');
+        const QByteArrayView kept = nul < 0 ? bytes : bytes.first(nul);
+        if (const std::optional<QString> text = strictUtf8(kept))
+            decoded.text = *text;
+        else
+            decodeDeclared(kept, decoded);
     }
     return decoded;
 }
@@ -129,8 +142,9 @@ void TextBuffer::Load(const QString& name)
                 .arg(shownPath(name)));
     case DecodedText::Problem::UnknownCharset:
         throw ReportableError(
-            QStringLiteral("Файл \"%1\" указывает неизвестную кодировку \"%2\". Сохраните "
-                           "шаблон в UTF-8 или укажите известную кодировку, например "
+            QStringLiteral("Файл \"%1\" указывает кодировку \"%2\", которую программа не "
+                           "читает. Сохраните шаблон в UTF-8 или укажите однобайтовую кодировку "
+                           "Windows, например "
                            "<meta charset=\"windows-1251\">")
                 .arg(shownPath(name), QString::fromLatin1(decoded.declaredCharset)));
     }

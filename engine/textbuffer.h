@@ -38,7 +38,7 @@ struct DecodedText
  * Reads bytes as Load does: EF BB BF is UTF-8 (strictly), FF FE and FE FF are UTF-16
  * (an odd last byte is dropped), anything else is in the given code page. Where that code
  * page is UTF-8 and the bytes are not, they are read in the charset the HTML declares in
- * its first few kilobytes (<meta charset> or http-equiv Content-Type), as Word and Outlook
+ * the text (<meta charset> or http-equiv Content-Type), as Word and Outlook
  * save signatures in the legacy code page of the Windows they ran on.
  */
 DecodedText decodeText(QByteArrayView bytes, const CodePage& ansiCodePage);
