@@ -42,11 +42,17 @@ public:
 
     /**
      * Writes each job's RTF file exactly at job.rtfPath; a file already there is replaced
-     * in one step by a new file renamed over it. Jobs go through as few LibreOffice runs
-     * as the per-run limit and clashing output names allow. A job that does not convert
-     * is answered with LibreOffice's words for it; when a run fails as a whole (a crash,
-     * an exit code, the time limit, after which LibreOffice is stopped together with the
-     * processes it started) its files that were not made get that message.
+     * in one step by a new file renamed over it, and only by a whole RTF file.
+     * LibreOffice reads a copy of each HTML file (see converterInput()): in UTF-8 and
+     * declared so whatever the file declares, comments dropped, tables nested deeper than
+     * two levels written as lines. Each picture is kept once in the RTF.
+     * Jobs go through as few LibreOffice runs as the per-run limit and clashing output
+     * names allow. When a run breaks off (a crash, an exit code), the files it had not
+     * made are run again and the one it broke off on is tried alone from a copy without
+     * tables; when that fails too, its outcome names the file in one sentence.
+     * A file that does not convert is answered with LibreOffice's words for it, never
+     * with a backtrace. After the time limit LibreOffice is stopped together with the
+     * processes it started, and the files not made get that message.
      * Throws WordProcessorUnavailable when LibreOffice is not found or cannot be started.
      * Runs events, with user input held back, while it waits.
      */

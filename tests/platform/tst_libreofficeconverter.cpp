@@ -1,14 +1,18 @@
+#include "codepage.h"
 #include "libreofficeconverter.h"
 #include "platformtestmain.h"
 #include "reportableerror.h"
 #include "rtftext.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <QTest>
@@ -99,6 +103,9 @@ private slots:
     void profileLockIsNeverTakenOverFromALiveOwner();
     void profileSkipsTheStartupSelfTest();
     void failedJobsAreReported();
+    void copyDeclaresTheCharsetOfItsBytes();
+    void picturesAreKeptOnce();
+    void runThatBreaksOffCostsNoOtherFile();
     void unavailableProgram_data();
     void unavailableProgram();
     void failingProgram_data();
@@ -302,6 +309,161 @@ void TestLibreOfficeConverter::failedJobsAreReported()
     QVERIFY(rtfText(readBytes(goodRtf)).contains(QStringLiteral("Хороший")));
 }
 
+// LibreOffice trusts a charset declaration over the byte-order mark; the signature's own
+// declaration may name another encoding than its bytes are in. A relative picture beside
+// the file still reaches the RTF.
+void TestLibreOfficeConverter::copyDeclaresTheCharsetOfItsBytes()
+{
+    const ScopedCodePage utf8("UTF-8");
+    const QString folder = m_dir.filePath(QStringLiteral("charsets/"));
+    const auto page = [](const QString& charset, const QString& text) {
+        return QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                              "charset=%1\"></head><body><p>%2</p></body></html>")
+            .arg(charset, text);
+    };
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("logo_files")));
+    QVERIFY(logo.save(folder + QStringLiteral("logo_files/logo.png")));
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QString cyrillic = QStringLiteral("Иванов Иван, ООО «Ромашка»");
+    const QString accented = QStringLiteral("Café Müller, Señora Øster");
+    const QList<Case> cases = {
+        {"utf16",
+         "\xFF\xFE" + QByteArray(utf16.encode(page(QStringLiteral("windows-1251"), cyrillic))),
+         cyrillic},
+        {"utf8mark", "\xEF\xBB\xBF" + page(QStringLiteral("windows-1252"), accented).toUtf8(),
+         accented},
+        {"cp1251",
+         CodePage::fromName("windows-1251").encode(page(QStringLiteral("windows-1251"), cyrillic)),
+         cyrillic},
+        {"picture",
+         "\xEF\xBB\xBF"
+             + page(QStringLiteral("utf-8"),
+                    QStringLiteral("<img src=\"logo_files/logo.png\" width=40 height=20>")
+                        + cyrillic)
+                   .toUtf8(),
+         cyrillic},
+    };
+    QList<RtfJob> jobs;
+    for (const Case& c : cases) {
+        const QString html = folder + QLatin1String(c.name) + QStringLiteral("_tmp.htm");
+        writeFile(html, c.bytes);
+        jobs.append({html, folder + QLatin1String(c.name) + QStringLiteral(".rtf")});
+    }
+    QCOMPARE(problemsOf(realConverter().convertToRtf(jobs)), QString());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const QString text = rtfText(readBytes(jobs[i].rtfPath));
+        QVERIFY2(text.contains(cases[i].text),
+                 qPrintable(QLatin1String(cases[i].name) + u' ' + text));
+    }
+    QVERIFY(readBytes(jobs.last().rtfPath).contains("\\pngblip"));
+}
+
+// A logo of a few hundred kilobytes came out as a 30 MB RTF: LibreOffice stores each
+// picture a second time as an uncompressed metafile for old readers.
+void TestLibreOfficeConverter::picturesAreKeptOnce()
+{
+    QImage logo(1200, 800, QImage::Format_RGB32);
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 251));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && logo.save(&buffer, "PNG"));
+    const QString html = m_dir.filePath(QStringLiteral("picture/logo_tmp.htm"));
+    const QString rtf = m_dir.filePath(QStringLiteral("picture/logo.rtf"));
+    writeFile(html, QByteArray("<p><img src=\"data:image/png;base64,") + png.toBase64()
+                        + "\" width=\"120\" height=\"80\">Иванов Иван</p>");
+
+    QCOMPARE(problemsOf(realConverter().convertToRtf({{html, rtf}})), QString());
+    const QByteArray bytes = readBytes(rtf);
+    QCOMPARE(bytes.count("\\pict"), 1);
+    QVERIFY(!bytes.contains("nonshppict"));
+    // The picture's bytes as hexadecimal digits, and little besides.
+    QVERIFY2(
+        bytes.size() < 2 * png.size() + 20000,
+        qPrintable(QStringLiteral("%1 bytes from a PNG of %2").arg(bytes.size()).arg(png.size())));
+    QVERIFY(rtfText(bytes).contains(QStringLiteral("Иванов Иван")));
+}
+
+// One file that makes LibreOffice abort must not cost the files after it their RTF, and
+// the one it aborts on is tried again from a copy without tables. The stand-in converts
+// with the real LibreOffice file by file and aborts, as LibreOffice does, on a file that
+// holds a table or the word "АВАРИЯ".
+void TestLibreOfficeConverter::runThatBreaksOffCostsNoOtherFile()
+{
+    QTemporaryDir dir;
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString fake = dir.filePath(QStringLiteral("soffice"));
+    writeFile(fake,
+              QStringLiteral("#!/bin/bash\n"
+                             "options=(); files=()\n"
+                             "for a in \"$@\"; do\n"
+                             "  case $a in file://*) files+=(\"$a\");; *) options+=(\"$a\");; "
+                             "esac\n"
+                             "done\n"
+                             "for f in \"${files[@]}\"; do\n"
+                             "  if grep -q -e '<table' -e 'АВАРИЯ' \"${f#file://}\"; then\n"
+                             "    echo 'Fatal exception: Signal 6'; echo 'Stack:'\n"
+                             "    echo '/usr/lib/libreoffice/program/libuno_sal.so.3(+0x3a5b2)'\n"
+                             "    kill -ABRT $$\n"
+                             "  fi\n"
+                             "  '%1' \"${options[@]}\" \"$f\" || exit $?\n"
+                             "done\n")
+                  .arg(real)
+                  .toUtf8());
+    QFile(fake).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QStringList names = {QStringLiteral("first"), QStringLiteral("table"),
+                               QStringLiteral("doomed"), QStringLiteral("last")};
+    const QStringList bodies = {
+        QStringLiteral("<p>Первый</p>"),
+        QStringLiteral("<table><tr><td>Табличный</td><td>Юрист</td></tr></table>"),
+        QStringLiteral("<p>АВАРИЯ</p>"),
+        QStringLiteral("<p>Последний</p>"),
+    };
+    QList<RtfJob> jobs;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString html = dir.filePath(names[i] + QStringLiteral("_tmp.htm"));
+        writeFile(html, bodies[i].toUtf8());
+        jobs.append({html, dir.filePath(names[i] + QStringLiteral(".rtf"))});
+    }
+    const QByteArray earlier = "{\\rtf1 earlier}";
+    writeFile(jobs[2].rtfPath, earlier);
+
+    LibreOfficeConverter converter(Settings(fake, m_profile.filePath(QStringLiteral("profile"))));
+    const QList<RtfOutcome> outcomes = converter.convertToRtf(jobs);
+    QCOMPARE(outcomes.size(), 4);
+    for (const qsizetype made : {0, 1, 3})
+        QVERIFY2(outcomes[made].made, qPrintable(outcomes[made].problem));
+    QVERIFY(rtfText(readBytes(jobs[0].rtfPath)).contains(QStringLiteral("Первый")));
+    const QString table = rtfText(readBytes(jobs[1].rtfPath));
+    QVERIFY2(table.contains(QStringLiteral("Табличный")) && table.contains(QStringLiteral("Юрист")),
+             qPrintable(table));
+    QVERIFY(rtfText(readBytes(jobs[3].rtfPath)).contains(QStringLiteral("Последний")));
+
+    // One sentence naming the file, no backtrace; the earlier RTF stays.
+    const QString problem = outcomes[2].problem;
+    QVERIFY(!outcomes[2].made);
+    QVERIFY2(
+        problem.startsWith(
+            QStringLiteral("LibreOffice аварийно завершается на файле «%1»").arg(jobs[2].htmlPath)),
+        qPrintable(problem));
+    QVERIFY2(!problem.contains(u'\n') && !problem.contains(QStringLiteral("Stack"))
+                 && !problem.contains(QStringLiteral(".so")),
+             qPrintable(problem));
+    QCOMPARE(readBytes(jobs[2].rtfPath), earlier);
+}
+
 void TestLibreOfficeConverter::unavailableProgram_data()
 {
     QTest::addColumn<QString>("program");
@@ -340,9 +502,11 @@ void TestLibreOfficeConverter::failingProgram_data()
 
     QTest::newRow("exit code and output")
         << QByteArray("echo \"plug-in $SAL_USE_VCLPLUGIN\"; exit 3")
-        << QStringList{QStringLiteral("exit code 3"), QStringLiteral("plug-in svp")};
+        << QStringList{QStringLiteral("с кодом 3"), QStringLiteral("plug-in svp"),
+                       QStringLiteral("x.htm")};
     QTest::newRow("killed by a signal")
-        << QByteArray("kill -SEGV $$") << QStringList{QStringLiteral("stopped unexpectedly")};
+        << QByteArray("kill -SEGV $$")
+        << QStringList{QStringLiteral("аварийно завершается"), QStringLiteral("x.htm")};
     QTest::newRow("no output file")
         << QByteArray("echo 'Error: no export filter'; exit 0")
         << QStringList{QStringLiteral("Error: no export filter"), QStringLiteral("x.htm")};
