@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 #include <QWebEngineScript>
@@ -14,6 +15,7 @@
 namespace {
 
 const QUrl BlankPage(QStringLiteral("about:blank"));
+constexpr std::chrono::milliseconds PollInterval(20);
 
 // The HTML travels as a JSON string literal, which JavaScript reads back unchanged
 // whatever quotes, backslashes or "</script>" it holds.
@@ -27,20 +29,53 @@ QString javaScriptStringArray(const QString& text)
     return literal;
 }
 
-// Runs in the page's isolated application world: the page's own scripts are off, yet
-// this one still reaches the document.
-QString extractionScript(const QString& html)
-{
-    return QStringLiteral(R"((function (html) {
-    document.open();
-    document.write(html);
-    document.close();
+// Reads the body's text once the parser is done; a parser still waiting for something
+// the document loads says so instead.
+const QString ReadText = QStringLiteral(R"((function () {
+    if (document.readyState === 'loading')
+        return { loading: true };
     var body = document.body;
     if (!body || body.tagName !== 'BODY')
         return { error: 'no body' };
     return { text: body.innerText };
+})())");
+
+// Runs in the page's isolated application world: the page's own scripts are off, yet
+// this one still reaches the document. Nothing the HTML names elsewhere is fetched, but
+// a stylesheet or script it would fetch holds the parser back until the request fails,
+// and the body would be read before its text arrived (web signature builders put a
+// font's @import into the body). Such elements and rules are taken out of a parsed copy,
+// which is then written instead of the HTML; other HTML is written as it is.
+QString extractionScript(const QString& html)
+{
+    return QStringLiteral(R"((function (html) {
+    var parsed = new DOMParser().parseFromString(html, 'text/html');
+    var changed = false;
+    var fetching = parsed.querySelectorAll('link[rel~="stylesheet" i], script[src], style');
+    for (var i = 0; i < fetching.length; ++i) {
+        var element = fetching[i];
+        if (element.localName !== 'style') {
+            element.remove();
+            changed = true;
+            continue;
+        }
+        var css = element.textContent;
+        var kept = css.replace(/@import\s*(url\([^)]*\)|"[^"]*"|'[^']*')?[^;]*(;|$)/gi, '');
+        if (kept !== css) {
+            element.textContent = kept;
+            changed = true;
+        }
+    }
+    if (changed) {
+        var doctype = parsed.doctype ? new XMLSerializer().serializeToString(parsed.doctype) : '';
+        html = doctype + parsed.documentElement.outerHTML;
+    }
+    document.open();
+    document.write(html);
+    document.close();
+    return %2;
 })(%1[0]))")
-        .arg(javaScriptStringArray(html));
+        .arg(javaScriptStringArray(html), ReadText);
 }
 
 [[noreturn]] void throwNoAnswer(std::chrono::seconds timeLimit)
@@ -84,13 +119,8 @@ bool TextPage::loadBlankPage(QDeadlineTimer deadline)
     return answered;
 }
 
-QString TextPage::extractText(const QString& html, std::chrono::seconds timeLimit)
+std::optional<QVariant> TextPage::runScript(const QString& script, QDeadlineTimer deadline)
 {
-    const QDeadlineTimer deadline(timeLimit);
-    // The previous document may have moved the page elsewhere (a refresh tag, say).
-    if (m_page.url() != BlankPage && !loadBlankPage(deadline))
-        throwNoAnswer(timeLimit);
-
     struct Answer
     {
         bool arrived = false;
@@ -99,7 +129,7 @@ QString TextPage::extractText(const QString& html, std::chrono::seconds timeLimi
     auto answer = std::make_shared<Answer>();
     QPointer<EventWait> wait(&m_wait);
     // The callback can come after this call has given up, so it touches only what it owns.
-    m_page.runJavaScript(extractionScript(html), QWebEngineScript::ApplicationWorld,
+    m_page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
                          [answer, wait](const QVariant& value) {
                              answer->arrived = true;
                              answer->value = value;
@@ -107,9 +137,34 @@ QString TextPage::extractText(const QString& html, std::chrono::seconds timeLimi
                                  wait->wake();
                          });
     if (!m_wait.until([&] { return answer->arrived; }, deadline))
+        return std::nullopt;
+    return answer->value;
+}
+
+QString TextPage::extractText(const QString& html, std::chrono::seconds timeLimit)
+{
+    const QDeadlineTimer deadline(timeLimit);
+    // The previous document may have moved the page elsewhere (a refresh tag, say).
+    if (m_page.url() != BlankPage && !loadBlankPage(deadline))
         throwNoAnswer(timeLimit);
 
-    const QVariantMap result = answer->value.toMap();
+    std::optional<QVariant> answer = runScript(extractionScript(html), deadline);
+    // Should the parser still wait for something the document loads, the text is read
+    // once it is done: everything from elsewhere is refused at once, so that is soon.
+    while (answer && answer->toMap().contains(QStringLiteral("loading"))) {
+        bool paused = false;
+        QTimer::singleShot(PollInterval, &m_wait, [&] {
+            paused = true;
+            m_wait.wake();
+        });
+        if (!m_wait.until([&] { return paused; }, deadline))
+            throwNoAnswer(timeLimit);
+        answer = runScript(ReadText, deadline);
+    }
+    if (!answer)
+        throwNoAnswer(timeLimit);
+
+    const QVariantMap result = answer->toMap();
     if (result.contains(QStringLiteral("text")))
         return result.value(QStringLiteral("text")).toString();
     if (result.contains(QStringLiteral("error")))

@@ -8,6 +8,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <chrono>
+#include <optional>
 
 /**
  * A hidden browser page that turns HTML into the text the browser would show for it.
@@ -23,6 +24,8 @@ public:
 
     /**
      * Replaces the page's document with the HTML and returns document.body.innerText.
+     * Stylesheets and scripts the HTML would fetch (a font's @import in the body, say) are
+     * taken out first, so the text never waits for, nor depends on, anything from elsewhere.
      * Throws ReportableError when the document has no body element (a frameset) or the
      * engine has not answered within the time limit; after a timeout the page is of no
      * further use.
@@ -32,6 +35,8 @@ public:
 private:
     // False when the deadline passed first.
     bool loadBlankPage(QDeadlineTimer deadline);
+    // The script's value, run in the isolated world; nothing when the deadline passed first.
+    std::optional<QVariant> runScript(const QString& script, QDeadlineTimer deadline);
 
     // Declared in the order they must be built, so the page is destroyed before the
     // profile and the interceptor it uses.

@@ -64,6 +64,18 @@ void TestHtmlToText::rendersText_data()
         "<link rel=\"stylesheet\" href=\"http://192.0.2.1/style.css\">"
         "<p><img src=\"http://192.0.2.1/logo.png\" alt=\"logo\">Тел. +7 (495) 123-45-67</p>")
                                                      << QStringLiteral("Тел. +7 (495) 123-45-67");
+    // Regression test: web signature builders put a font's @import into the body, which
+    // held the parser back until the blocked request failed: the text came out empty.
+    QTest::newRow("remote font imported in the body") << QStringLiteral(
+        "<html><body><style>@import url('https://fonts.googleapis.com/css2?"
+        "family=Roboto');\r\ntd { font-family: Roboto }</style>"
+        "<table><tr><td>Козлов Пётр</td></tr></table><p>Инженер</p></body></html>")
+                                                      << QStringLiteral("Козлов Пётр\n\nИнженер");
+    QTest::newRow("stylesheets and a script from elsewhere in the body")
+        << QStringLiteral("<p>Первая</p><link rel=\"stylesheet\" href=\"http://192.0.2.1/a.css\">"
+                          "<script src=\"http://192.0.2.1/a.js\"></script>"
+                          "<style>@import \"data:text/css,p{color:red}\";</style><p>Вторая</p>")
+        << QStringLiteral("Первая\n\nВторая");
 }
 
 void TestHtmlToText::rendersText()
