@@ -87,15 +87,33 @@ void finishStatusLine()
 
 void warnAboutSignatureFiles(const QStringList& paths)
 {
+    const QString htmlSuffix = QStringLiteral(".htm");
+    const QString textSuffix = QStringLiteral(".txt");
     for (const QString& path : paths) {
-        if (!path.endsWith(QStringLiteral(".htm")) && !path.endsWith(QStringLiteral(".txt")))
+        if (!path.endsWith(htmlSuffix) && !path.endsWith(textSuffix))
             continue;
         const QString shown = QDir::toNativeSeparators(path);
         try {
-            for (const QString& problem : checkSignatureFile(path))
+            QStringList problems = checkSignatureFile(path);
+            // The plain text is looked at beside the HTML it was made from.
+            const QString html = path.chopped(textSuffix.size()) + htmlSuffix;
+            if (path.endsWith(textSuffix) && paths.contains(html))
+                problems += checkPlainTextFile(path, html);
+            for (const QString& problem : problems)
                 printWarning(shown + QStringLiteral(": ") + problem);
         } catch (const ReportableError& error) {
             printWarning(shown + QStringLiteral(": could not be checked: ") + error.text());
         }
+    }
+}
+
+void warnAboutTemplate(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    try {
+        for (const QString& problem : checkTemplateFile(path))
+            printWarning(shown + QStringLiteral(": ") + problem);
+    } catch (const ReportableError&) {
+        // The run itself reports a template it cannot read.
     }
 }

@@ -53,6 +53,40 @@ const QHash<QString, QString>& charsetAliases()
     return aliases;
 }
 
+// The line, counted from 1, that a position of the text stands on.
+int lineAt(QStringView text, qsizetype position)
+{
+    return int(text.first(position).count(u'\n')) + 1;
+}
+
+// Where the element whose start tag begins at `at` ends: past its end tag, or -1 when
+// no end tag follows. `name` is the element's name, in lower case.
+qsizetype elementEnd(QStringView html, qsizetype at, QStringView name)
+{
+    const qsizetype tagEnd = html.indexOf(u'>', at);
+    if (tagEnd < 0)
+        return -1;
+    const QString endTag = QStringLiteral("</") + name.toString();
+    const qsizetype end = html.indexOf(endTag, tagEnd, Qt::CaseInsensitive);
+    if (end < 0)
+        return -1;
+    const qsizetype close = html.indexOf(u'>', end);
+    return close < 0 ? html.size() : close + 1;
+}
+
+// The name of a <script> or <style> start tag at `at`; empty for anything else.
+QString hidingElementAt(QStringView html, qsizetype at)
+{
+    for (const QString& name : {QStringLiteral("script"), QStringLiteral("style")}) {
+        const qsizetype after = at + 1 + name.size();
+        if (html.sliced(at + 1).startsWith(name, Qt::CaseInsensitive)
+            && (after == html.size() || html[after].isSpace() || html[after] == u'>'
+                || html[after] == u'/'))
+            return name;
+    }
+    return {};
+}
+
 }  // namespace
 
 const QStringList& knownPlaceholders()
@@ -164,6 +198,7 @@ QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePag
                         "the HTML declares charset \"%1\", but the file is written in %2")
                         .arg(declared, written));
         }
+        problems += hiddenRestProblems(text);
     }
     return problems;
 }
@@ -173,4 +208,100 @@ QStringList checkSignatureFile(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool isHtml = suffix == QStringLiteral("htm") || suffix == QStringLiteral("html");
     return checkSignatureBytes(readWholeFile(path), isHtml, CodePage::system());
+}
+
+QStringList hiddenRestProblems(QStringView html)
+{
+    // Read as a browser reads: a comment ends at the first "-->", a script or style at its
+    // end tag, whatever stands between.
+    qsizetype at = 0;
+    while ((at = html.indexOf(u'<', at)) >= 0) {
+        if (html.sliced(at).startsWith(u"<!--")) {
+            const qsizetype end = html.indexOf(u"-->", at + 2);
+            if (end < 0)
+                return {QStringLiteral("\"<!--\" on line %1 opens a comment that nothing closes: "
+                                       "the rest of the signature is hidden")
+                            .arg(lineAt(html, at))};
+            at = end + 3;
+            continue;
+        }
+        const QString name = hidingElementAt(html, at);
+        if (!name.isEmpty()) {
+            const qsizetype end = elementEnd(html, at, name);
+            if (end < 0)
+                return {QStringLiteral("<%1> on line %2 is never closed: the rest of the "
+                                       "signature is hidden")
+                            .arg(name)
+                            .arg(lineAt(html, at))};
+            at = end;
+            continue;
+        }
+        ++at;
+    }
+    return {};
+}
+
+bool bodyHasText(QStringView html)
+{
+    static const QRegularExpression bodyStart(QStringLiteral("<body\\b[^>]*>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression head(QStringLiteral("<head\\b.*?(</head\\s*>|$)"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression hidden(
+        QStringLiteral("<!--.*?(-->|$)|<(script|style|title)\\b.*?(</\\2\\s*>|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[a-zA-Z/!?][^>]*>"));
+    static const QRegularExpression space(QStringLiteral("&(nbsp|#160|#x0*a0);"),
+                                          QRegularExpression::CaseInsensitiveOption);
+
+    QString body = html.toString();
+    if (const QRegularExpressionMatch start = bodyStart.match(body); start.hasMatch())
+        body.remove(0, start.capturedEnd());
+    else
+        body.remove(head);
+    body.remove(hidden).remove(tag).remove(space);
+    return !body.trimmed().isEmpty();
+}
+
+QStringList checkPlainTextBytes(QByteArrayView text, QByteArrayView html,
+                                const CodePage& ansiCodePage)
+{
+    const DecodedText plain = decodeText(text, ansiCodePage);
+    // Text the check cannot read is no empty text.
+    const bool empty =
+        plain.problem == DecodedText::Problem::None && plain.text.trimmed().isEmpty();
+    if (empty && bodyHasText(decodeWrittenText(html, ansiCodePage)))
+        return {QStringLiteral("the plain text is empty, though the HTML's body has text")};
+    return {};
+}
+
+QStringList checkPlainTextFile(const QString& textPath, const QString& htmlPath)
+{
+    return checkPlainTextBytes(readWholeFile(textPath), readWholeFile(htmlPath),
+                               CodePage::system());
+}
+
+QStringList checkTemplateBytes(QByteArrayView bytes, const CodePage& ansiCodePage)
+{
+    // A NUL byte is a NUL character in every 8-bit code page and in UTF-8.
+    const DecodedText decoded = decodeText(bytes, ansiCodePage);
+    qsizetype line = 0;
+    if (decoded.encoding == TextEncoding::Utf16LE || decoded.encoding == TextEncoding::Utf16BE) {
+        if (const qsizetype nul = decoded.text.indexOf(QChar(u'\0')); nul >= 0)
+            line = lineAt(decoded.text, nul);
+    } else if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+        line = bytes.first(nul).count('\n') + 1;
+    }
+    if (line == 0)
+        return {};
+    return {QStringLiteral("the template holds a NUL character on line %1: the signature ends "
+                           "there, and everything after it is left out (a file saved in UTF-16 "
+                           "needs its byte-order mark)")
+                .arg(line)};
+}
+
+QStringList checkTemplateFile(const QString& path)
+{
+    return checkTemplateBytes(readWholeFile(path), CodePage::system());
 }

@@ -7,10 +7,12 @@
 #include <QStringList>
 #include <QStringView>
 
-// Looks over a signature file after it was written, for the mistakes a template can hide:
-// a placeholder that was not filled (FillTemplate fills only the first of each) and an
-// HTML charset declaration that names another encoding than the file's bytes are in
-// (a mail client trusts the declaration and shows garbled letters).
+// Looks over a signature file after it was written, for the mistakes a template or a
+// value can hide: a placeholder that was not filled (FillTemplate fills only the first of
+// each), an HTML charset declaration that names another encoding than the file's bytes
+// are in (a mail client trusts the declaration and shows garbled letters), markup that
+// hides the rest of the signature, a plain text that came out empty, and a template whose
+// text a NUL character cuts short.
 
 /** The placeholders FillTemplate fills, in the order it fills them. */
 const QStringList& knownPlaceholders();
@@ -48,9 +50,22 @@ bool charsetAgrees(QStringView declaredLabel, QStringView writtenCharset);
 QString decodeWrittenText(QByteArrayView bytes, const CodePage& ansiCodePage);
 
 /**
+ * What hides the rest of an HTML text from its reader: a "<!--" that no "-->" closes, a
+ * <script> or <style> that no end tag closes (a value holding one swallows everything
+ * after it). One sentence naming the line it starts on; empty when nothing does.
+ */
+QStringList hiddenRestProblems(QStringView html);
+
+/**
+ * Whether the HTML's body holds text a reader sees: anything but white space outside
+ * tags, comments, the head, scripts and styles.
+ */
+bool bodyHasText(QStringView html);
+
+/**
  * What is wrong with one written signature file, one sentence per problem, empty when
  * nothing is: leftover placeholders, and for HTML each declared charset that disagrees
- * with the bytes.
+ * with the bytes and markup that hides the rest of it (hiddenRestProblems()).
  */
 QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePage& ansiCodePage);
 
@@ -59,3 +74,26 @@ QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePag
  * (any letter case) are HTML. Throws ReportableError when the file cannot be read.
  */
 QStringList checkSignatureFile(const QString& path);
+
+/**
+ * What is wrong with a signature's plain text beside its HTML: it is empty though the
+ * HTML's body has text. Both in the bytes as written.
+ */
+QStringList checkPlainTextBytes(QByteArrayView text, QByteArrayView html,
+                                const CodePage& ansiCodePage);
+
+/**
+ * checkPlainTextBytes on the two files, with the system code page. Throws ReportableError
+ * when either cannot be read.
+ */
+QStringList checkPlainTextFile(const QString& textPath, const QString& htmlPath);
+
+/**
+ * What a template passes on to every signature made from it: a NUL character, at which
+ * the text buffer ends the text, so all after it is left out (a file in UTF-16 without
+ * its byte-order mark ends after its first character). Empty when nothing is wrong.
+ */
+QStringList checkTemplateBytes(QByteArrayView bytes, const CodePage& ansiCodePage);
+
+/** checkTemplateBytes on a file. Throws ReportableError when it cannot be read. */
+QStringList checkTemplateFile(const QString& path);

@@ -105,6 +105,9 @@ private slots:
     void batchWithoutLibreOfficeKeepsTheCopies();
     void warnsAboutTheWrittenFiles_data();
     void warnsAboutTheWrittenFiles();
+    void warnsAboutWhatHidesTheSignature_data();
+    void warnsAboutWhatHidesTheSignature();
+    void batchWarnsAboutAValueThatHidesTheRest();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -503,6 +506,79 @@ void TestCli::warnsAboutTheWrittenFiles()
                               + QStringLiteral("/Ivanov_Ivan.htm: ") + warning),
              qPrintable(run.err));
     QCOMPARE(run.err.count(QStringLiteral("warning:")), 1);
+}
+
+void TestCli::warnsAboutWhatHidesTheSignature_data()
+{
+    QTest::addColumn<QByteArray>("templateBytes");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QStringList>("warnings");  // file name in the folder: warning
+
+    const QString hidden = QStringLiteral("the rest of the signature is hidden");
+    QTest::newRow("value opens a comment")
+        << utf8Template() << QStringLiteral("Юрист <!-- прежняя должность")
+        << QStringList{QStringLiteral("Ivanov_Ivan.htm: \"<!--\" on line 2 opens a comment "
+                                      "that nothing closes: ")
+                       + hidden};
+    QTest::newRow("value opens a style")
+        << utf8Template() << QStringLiteral("<style>Юрист")
+        << QStringList{QStringLiteral("Ivanov_Ivan.htm: <style> on line 2 is never closed: ")
+                       + hidden};
+    QTest::newRow("value opens a script")
+        << utf8Template() << QStringLiteral("Юрист <SCRIPT type=x>")
+        << QStringList{QStringLiteral("Ivanov_Ivan.htm: <script> on line 2 is never closed: ")
+                       + hidden};
+    QTest::newRow("plain text empty though the body has text")
+        << QByteArray("\xEF\xBB\xBF<html><body><div style=\"display:none\"><b>%username%</b>"
+                      "</div></body></html>")
+        << QStringLiteral("Юрист")
+        << QStringList{QStringLiteral(
+               "Ivanov_Ivan.txt: the plain text is empty, though the HTML's body has text")};
+}
+
+// The run goes on and ends as it would: the warnings name the written files.
+void TestCli::warnsAboutWhatHidesTheSignature()
+{
+    QFETCH(QByteArray, templateBytes);
+    QFETCH(QString, position);
+    QFETCH(QStringList, warnings);
+
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), templateBytes));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("sig")));
+    const CliRun run =
+        runCli({QStringLiteral("generate"), QStringLiteral("--template"),
+                QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                QStringLiteral("Иванов Иван"), QStringLiteral("--position"), position,
+                QStringLiteral("--files"), QStringLiteral("--signature-folder"),
+                QStringLiteral("sig"), QStringLiteral("--no-open")},
+               dir);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    for (const QString& warning : warnings)
+        QVERIFY2(run.err.contains(QStringLiteral("warning: sig/") + warning), qPrintable(run.err));
+    QVERIFY(QFileInfo::exists(dir + QStringLiteral("/sig/Ivanov_Ivan.rtf")));
+}
+
+void TestCli::batchWarnsAboutAValueThatHidesTheRest()
+{
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    QVERIFY(writeBytes(dir + QStringLiteral("/staff.csv"),
+                       QStringLiteral("full_name,position\n"
+                                      "Петров Пётр,Инженер\n"
+                                      "Сидоров Сидор,Техник <!-- на испытательном сроке\n")
+                           .toUtf8()));
+    const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                               QStringLiteral("--template"), QStringLiteral("office_template.htm"),
+                               QStringLiteral("--out"), QStringLiteral("out")},
+                              dir);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(lines(run.out), QStringList{QStringLiteral("2 written, 0 failed")});
+    QCOMPARE(lines(run.err).filter(QStringLiteral("warning:")),
+             QStringList{QStringLiteral("warning: %1/out/Sidorov_Sidor.htm: \"<!--\" on line 2 "
+                                        "opens a comment that nothing closes: the rest of the "
+                                        "signature is hidden")
+                             .arg(dir)});
 }
 
 QTEST_GUILESS_MAIN(TestCli)
