@@ -507,6 +507,12 @@ void TestLibreOfficeConverter::failingProgram_data()
     QTest::newRow("killed by a signal")
         << QByteArray("kill -SEGV $$")
         << QStringList{QStringLiteral("аварийно завершается"), QStringLiteral("x.htm")};
+    QTest::newRow("output that is no RTF")
+        << QByteArray("out=; prev=\n"
+                      "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; done\n"
+                      "echo '<html>Server error</html>' > \"$out/x.rtf\"\n"
+                      "echo \"convert x.htm -> $out/x.rtf using filter : Rich Text Format\"")
+        << QStringList{QStringLiteral("not Rich Text Format"), QStringLiteral("convert x.htm")};
     QTest::newRow("no output file")
         << QByteArray("echo 'Error: no export filter'; exit 0")
         << QStringList{QStringLiteral("Error: no export filter"), QStringLiteral("x.htm")};
