@@ -60,7 +60,7 @@ QList<qsizetype> nextRun(const QList<qsizetype>& queue, const QStringList& input
     for (const qsizetype job : queue) {
         const QString name = outputName(inputOfJob[job]).toCaseFolded();
         const qsizetype bytes = fileUrl(inputOfJob[job]).size() + 1;
-        if (names.contains(name) || argumentBytes + bytes > MaxArgumentBytes)
+        if (names.contains(name) || (!run.isEmpty() && argumentBytes + bytes > MaxArgumentBytes))
             continue;
         if (run.size() >= LibreOfficeConverter::MaxFilesPerRun)
             break;
