@@ -170,6 +170,7 @@ int runBatch(const QStringList& arguments)
     const std::unique_ptr<LibreOfficePool> rtf = LibreOfficePool::forBatch();
     // The template and the folder first: without them no row can succeed.
     SignatureBatch batch(templatePath, outFolder, plainText, *rtf);
+    warnAboutTemplate(templatePath);
 
     BatchProgress progress;
     const BatchResult result = batch.run(items, progress);

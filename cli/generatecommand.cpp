@@ -226,6 +226,7 @@ int runGenerate(const QStringList& arguments)
                                parser.isSet(noOpen) ? static_cast<FolderOpener&>(closedOpener)
                                                     : static_cast<FolderOpener&>(desktopOpener)};
 
+    warnAboutTemplate(input.TemplateName);
     QStringList written;
     if (parser.isSet(signatureFolder)) {
         // The engine appends file names to the folder as it is given.

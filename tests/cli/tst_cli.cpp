@@ -105,6 +105,7 @@ private slots:
     void batchWithoutLibreOfficeKeepsTheCopies();
     void warnsAboutTheWrittenFiles_data();
     void warnsAboutTheWrittenFiles();
+    void warnsAboutANulInTheTemplate();
     void warnsAboutWhatHidesTheSignature_data();
     void warnsAboutWhatHidesTheSignature();
     void batchWarnsAboutAValueThatHidesTheRest();
@@ -506,6 +507,22 @@ void TestCli::warnsAboutTheWrittenFiles()
                               + QStringLiteral("/Ivanov_Ivan.htm: ") + warning),
              qPrintable(run.err));
     QCOMPARE(run.err.count(QStringLiteral("warning:")), 1);
+}
+
+// The text ends at a NUL, so everything after it is silently left out of every signature.
+void TestCli::warnsAboutANulInTheTemplate()
+{
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"),
+                       QByteArray("\xEF\xBB\xBF<p>%username%</p>\n<p>\0%position%</p>", 39)));
+    const CliRun run = runCli({QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                               QStringLiteral("Иванов Иван")},
+                              dir);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains(QStringLiteral("warning: office_template.htm: the template holds a "
+                                             "NUL character on line 2")),
+             qPrintable(run.err));
 }
 
 void TestCli::warnsAboutWhatHidesTheSignature_data()
