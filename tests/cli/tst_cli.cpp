@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "generatesignature.h"
 #include "signatureinput.h"
 #include "signatureservices.h"
@@ -15,13 +16,6 @@
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // The system's environment with the program's caches, its LibreOffice profiles among
 // them, in a folder of this test program's own: away from the user's home and from a
 // running Kvarelin, and one for the whole run, so that the profiles stay warm.
@@ -36,19 +30,7 @@ QProcessEnvironment cliEnvironment()
 CliRun runCli(const QStringList& arguments, const QString& workingDirectory,
               const QProcessEnvironment& environment = cliEnvironment())
 {
-    QProcess process;
-    process.setProgram(QStringLiteral(KVARELIN_CLI));
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingDirectory);
-    process.setProcessEnvironment(environment);
-    process.start();
-    CliRun run;
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runProgram(QStringLiteral(KVARELIN_CLI), arguments, workingDirectory, environment);
 }
 
 QStringList lines(const QString& text)

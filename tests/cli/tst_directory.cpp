@@ -1,4 +1,5 @@
 #include "canonicalrtf.h"
+#include "clirun.h"
 #include "slapdserver.h"
 #include "testsupport.h"
 
@@ -17,13 +18,6 @@
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // The program's caches, its LibreOffice profiles among them, in a folder of this test's
 // own, kept for the whole run so that the profiles stay warm.
 QProcessEnvironment cliEnvironment()
@@ -35,26 +29,10 @@ QProcessEnvironment cliEnvironment()
     return environment;
 }
 
-// A hang shows as a failed run: even a batch with LibreOffice ends well within the wait.
 CliRun runCli(const QStringList& arguments, const QString& workingDirectory,
               const QProcessEnvironment& environment = cliEnvironment())
 {
-    QProcess process;
-    process.setProgram(QStringLiteral(KVARELIN_CLI));
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingDirectory);
-    process.setProcessEnvironment(environment);
-    process.start();
-    CliRun run;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runProgram(QStringLiteral(KVARELIN_CLI), arguments, workingDirectory, environment);
 }
 
 QStringList lines(const QString& text)
