@@ -1,0 +1,33 @@
+#include "interruption.h"
+
+#include <atomic>
+
+namespace {
+
+// Lock-free, so that a signal handler may store into it.
+std::atomic<int> requestedStop{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+}  // namespace
+
+void Interruption::request(int signalNumber) noexcept
+{
+    requestedStop.store(signalNumber, std::memory_order_relaxed);
+}
+
+int Interruption::requestedSignal() noexcept
+{
+    return requestedStop.load(std::memory_order_relaxed);
+}
+
+void Interruption::throwIfRequested()
+{
+    if (const int signalNumber = requestedSignal())
+        throw Interrupted(signalNumber);
+}
+
+Interrupted::Interrupted(int signalNumber)
+    : ReportableError(QStringLiteral("interrupted by signal %1").arg(signalNumber))
+    , m_signalNumber(signalNumber)
+{
+}
