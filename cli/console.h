@@ -24,9 +24,8 @@ void finishStatusLine();
 /**
  * Looks over written signature files (those ending in .htm or .txt; others are passed
  * over) and prints a warning naming the file for each problem found: placeholders left,
- * a charset declaration the bytes belie, markup that hides the rest of the signature
- * (an unclosed "<!--", <script> or <style>, as a value may bring), and a .txt that is
- * empty though the .htm of the same name in the list has text in its body.
+ * a charset declaration the bytes belie, and a .txt that is empty though the .htm of the
+ * same name in the list has text in its body.
  */
 void warnAboutSignatureFiles(const QStringList& paths);
 

@@ -10,9 +10,8 @@
 // Looks over a signature file after it was written, for the mistakes a template or a
 // value can hide: a placeholder that was not filled (FillTemplate fills only the first of
 // each), an HTML charset declaration that names another encoding than the file's bytes
-// are in (a mail client trusts the declaration and shows garbled letters), markup that
-// hides the rest of the signature, a plain text that came out empty, and a template whose
-// text a NUL character cuts short.
+// are in (a mail client trusts the declaration and shows garbled letters), a plain text
+// that came out empty, and a template whose text a NUL character cuts short.
 
 /** The placeholders FillTemplate fills, in the order it fills them. */
 const QStringList& knownPlaceholders();
@@ -50,13 +49,6 @@ bool charsetAgrees(QStringView declaredLabel, QStringView writtenCharset);
 QString decodeWrittenText(QByteArrayView bytes, const CodePage& ansiCodePage);
 
 /**
- * What hides the rest of an HTML text from its reader: a "<!--" that no "-->" closes, a
- * <script> or <style> that no end tag closes (a value holding one swallows everything
- * after it). One sentence naming the line it starts on; empty when nothing does.
- */
-QStringList hiddenRestProblems(QStringView html);
-
-/**
  * Whether the HTML's body holds text a reader sees: anything but white space outside
  * tags, comments, the head, scripts and styles.
  */
@@ -65,7 +57,7 @@ bool bodyHasText(QStringView html);
 /**
  * What is wrong with one written signature file, one sentence per problem, empty when
  * nothing is: leftover placeholders, and for HTML each declared charset that disagrees
- * with the bytes and markup that hides the rest of it (hiddenRestProblems()).
+ * with the bytes.
  */
 QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePage& ansiCodePage);
 
