@@ -226,6 +226,8 @@ QStringList checkTemplateBytes(QByteArrayView bytes, const CodePage& ansiCodePag
 {
     // A NUL byte is a NUL character in every 8-bit code page and in UTF-8.
     const DecodedText decoded = decodeText(bytes, ansiCodePage);
+    if (decoded.problem != DecodedText::Problem::None)
+        return {};  // the run refuses the template and says why
     qsizetype line = 0;
     if (decoded.encoding == TextEncoding::Utf16LE || decoded.encoding == TextEncoding::Utf16BE) {
         if (const qsizetype nul = decoded.text.indexOf(QChar(u'\0')); nul >= 0)
