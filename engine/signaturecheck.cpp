@@ -3,6 +3,7 @@
 #include "readfile.h"
 #include "textbuffer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -220,6 +221,36 @@ QStringList checkPlainTextFile(const QString& textPath, const QString& htmlPath)
 {
     return checkPlainTextBytes(readWholeFile(textPath), readWholeFile(htmlPath),
                                CodePage::system());
+}
+
+QStringList checkLostLetters(QByteArrayView text, QByteArrayView html, const QStringList& values,
+                             const CodePage& ansiCodePage)
+{
+    // The plain text is written in the HTML's encoding; only a legacy code page lacks letters.
+    const QString charset = writtenCharset(html, ansiCodePage);
+    if (charset.startsWith(QStringLiteral("utf-")))
+        return {};
+    const CodePage codePage = CodePage::fromName(charset.toLatin1());
+    QStringList problems;
+    for (const QString& value : values) {
+        if (value.isEmpty() || codePage.canEncode(value))
+            continue;
+        const QByteArray written = codePage.encode(value);
+        if (!text.contains(written))
+            continue;
+        problems.append(QCoreApplication::translate("SignatureCheck",
+                                                    "the plain text has \"%1\" as \"%2\": its "
+                                                    "code page %3 lacks those letters")
+                            .arg(value, codePage.decode(written), charset));
+    }
+    return problems;
+}
+
+QStringList checkLostLettersFile(const QString& textPath, const QString& htmlPath,
+                                 const QStringList& values)
+{
+    return checkLostLetters(readWholeFile(textPath), readWholeFile(htmlPath), values,
+                            CodePage::system());
 }
 
 QStringList checkTemplateBytes(QByteArrayView bytes, const CodePage& ansiCodePage)

@@ -81,6 +81,22 @@ QStringList checkPlainTextBytes(QByteArrayView text, QByteArrayView html,
 QStringList checkPlainTextFile(const QString& textPath, const QString& htmlPath);
 
 /**
+ * What a plain text lost of the values filled in: for each value with letters that the
+ * code page of the HTML beside it lacks (the HTML keeps them as character references),
+ * found in the text with "?" in their place, one sentence naming it. Both files in the
+ * bytes as written.
+ */
+QStringList checkLostLetters(QByteArrayView text, QByteArrayView html, const QStringList& values,
+                             const CodePage& ansiCodePage);
+
+/**
+ * checkLostLetters on the two files, with the system code page. Throws ReportableError
+ * when either cannot be read.
+ */
+QStringList checkLostLettersFile(const QString& textPath, const QString& htmlPath,
+                                 const QStringList& values);
+
+/**
  * What a template passes on to every signature made from it: a NUL character, at which
  * the text buffer ends the text, so all after it is left out (a file in UTF-16 without
  * its byte-order mark ends after its first character). Empty when nothing is wrong.
