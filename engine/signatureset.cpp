@@ -72,6 +72,8 @@ void SignatureSet::writePictures(const QList<PictureFile>& pictures)
 void SignatureSet::writeText(TextBuffer& buffer, PlainTextConverter& plainText)
 {
     buffer.SetText(plainText.HtmlToText(buffer.GetText()));
+    // Plain text has no character references: a letter the code page lacks is a "?".
+    buffer.setKind(TextKind::PlainText);
     buffer.Save(m_paths.text);
     m_textWritten = true;
 }
