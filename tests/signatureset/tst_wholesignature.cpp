@@ -236,6 +236,7 @@ void TestWholeSignature::westernTemplateKeepsACyrillicName()
     const QByteArray html = readBytes(base + QStringLiteral(".htm"));
     QVERIFY(html.contains("&#1048;&#1074;&#1072;&#1085;&#1086;&#1074; &#1048;&#1074;"));
     QVERIFY(html.contains("Directeur g\xE9n\xE9ral"));
+    QCOMPARE(readBytes(path(QStringLiteral("Ivanov_Ivan.htm"))), html);  // the preview copy
     RenderedPage page(base + QStringLiteral(".htm"));
     QVERIFY(page.isLoaded());
     QVERIFY2(page.text().contains(Name + QStringLiteral(" – Directeur général")),
