@@ -402,7 +402,7 @@ void TestTextBuffer::refusesWhatIsNotText_data()
     // Text as editors leave it: a NUL (the text ends there), DOS's end-of-file SUB,
     // terminal colours, tabs, form feeds.
     QTest::newRow("NUL, SUB, ESC, tab, form feed")
-        << QByteArray("<p>\tx\f</p>\x1B[0m\x1A\0tail", 22) << QString();
+        << QByteArray("<p>\tx\f</p>\x1B[0m\x1A\0tail", 20) << QString();
 }
 
 // Regression test: a picture or a Word document picked as the template became a garbled
