@@ -129,6 +129,35 @@ std::pair<Place, QString> placeOf(const QString& reference, const QUrl& template
     return {Place::Here, QDir::cleanPath(path)};
 }
 
+// Whether the bytes are a picture a mail client shows: PNG, JPEG, GIF, BMP, WebP, TIFF, an
+// icon, SVG, or the Windows metafiles Outlook writes for VML (also compressed, .emz and
+// .wmz). Anything else a template names (a key, a password file) is not copied beside a
+// signature that is sent to others.
+bool isPicture(const QByteArray& bytes, const QString& suffix)
+{
+    const auto at = [&bytes](qsizetype offset, QByteArrayView magic) {
+        return bytes.size() >= offset + magic.size() && bytes.sliced(offset, magic.size()) == magic;
+    };
+    if (at(0, "\x89PNG\r\n\x1A\n") || at(0, "\xFF\xD8\xFF") || at(0, "GIF87a") || at(0, "GIF89a")
+        || at(0, "BM") || (at(0, "RIFF") && at(8, "WEBP")) || at(0, QByteArrayView("II*\0", 4))
+        || at(0, QByteArrayView("MM\0*", 4)) || at(0, QByteArrayView("\0\0\1\0", 4)))
+        return true;
+    // Enhanced and placeable or plain Windows metafiles.
+    if ((at(0, QByteArrayView("\1\0\0\0", 4)) && at(40, " EMF")) || at(0, "\xD7\xCD\xC6\x9A")
+        || at(0, QByteArrayView("\1\0\x09\0", 4)) || at(0, QByteArrayView("\2\0\x09\0", 4)))
+        return true;
+    if (at(0, "\x1F\x8B"))
+        return suffix == QStringLiteral("emz") || suffix == QStringLiteral("wmz")
+               || suffix == QStringLiteral("svgz");
+    // SVG is XML text: its root element comes after at most a declaration and comments.
+    static const QRegularExpression svg(
+        QStringLiteral("^(?:\\x{FEFF})?\\s*(?:<\\?xml[^>]*>\\s*)?(?:<!--.*?-->\\s*|<!DOCTYPE[^>]*>"
+                       "\\s*)*<svg[\\s>]"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    return svg.match(QString::fromUtf8(bytes.first(qMin(bytes.size(), qsizetype(4096)))))
+        .hasMatch();
+}
+
 // Outlook names a signature's pictures image001.png, image002.jpg and on; the extension
 // stays when it is one.
 QString pictureName(int number, const QString& sourcePath)
@@ -158,6 +187,12 @@ const SignaturePictures::Picture& SignaturePictures::picture(const QString& path
     Picture picture;
     try {
         picture.bytes = readWholeFile(path);
+        if (!isPicture(picture.bytes, QFileInfo(path).suffix().toLower())) {
+            picture.bytes.clear();
+            picture.problem =
+                QCoreApplication::translate("SignaturePictures", "\"%1\" is not a picture.")
+                    .arg(shownPath(path));
+        }
     } catch (const ReportableError& error) {
         picture.problem = error.text();
     }

@@ -39,7 +39,10 @@ struct PicturedHtml
  * pictures. A relative reference leads from the template's folder; absolute paths and
  * file: URLs are taken as they are; http:, https:, data: and every other address stay as
  * written, and so does everything in a template with a <base> element, whose address
- * decides where its links lead. Each picture is read once, however many signatures take it.
+ * decides where its links lead. Only pictures are taken (PNG, JPEG, GIF, BMP, WebP, TIFF,
+ * icons, SVG, Windows metafiles): any other file is treated as missing, so that a template
+ * cannot have a key or a password file copied beside a signature that is sent to others.
+ * Each picture is read once, however many signatures take it.
  */
 class SignaturePictures
 {

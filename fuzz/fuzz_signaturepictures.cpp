@@ -22,7 +22,7 @@ const QTemporaryDir& templateFolder()
     static const QTemporaryDir folder;
     static const bool written = [] {
         QFile logo(folder.filePath(QStringLiteral("logo.png")));
-        return logo.open(QIODevice::WriteOnly) && logo.write("\x89PNG logo") == 9;
+        return logo.open(QIODevice::WriteOnly) && logo.write("\x89PNG\r\n\x1A\n logo") == 13;
     }();
     fuzzCheck(folder.isValid() && written, "the fuzzer's template folder can be made");
     return folder;

@@ -7,6 +7,12 @@
 // How references to pictures are read and rewritten, on real files in a temporary folder.
 // Whole templates as Word, Outlook and builders write them: tests/signatureset.
 
+namespace {
+
+const QByteArray PictureStart = "\x89PNG\r\n\x1A\n";
+
+}  // namespace
+
 class TestPictureReferences : public QObject
 {
     Q_OBJECT
@@ -23,9 +29,16 @@ private:
 void TestPictureReferences::initTestCase()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("img")));
+    // Each file is known by its name, behind the start that makes it a picture.
     for (const QString& name :
          {QStringLiteral("logo.png"), QStringLiteral("my logo.png"), QStringLiteral("a&b.JPG")})
-        QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("img/") + name), name.toUtf8()));
+        QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("img/") + name),
+                           PictureStart + name.toUtf8()));
+    QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("img/icon.svg")),
+                       "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<svg "
+                       "xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("img/id_rsa.png")),
+                       "-----BEGIN OPENSSH PRIVATE KEY-----\n"));
 }
 
 void TestPictureReferences::carriesPictures_data()
@@ -63,6 +76,14 @@ void TestPictureReferences::carriesPictures_data()
         << QStringList() << QStringList{QStringLiteral("img/none.png")};
     // Only what a reader is shown: a script's source is no picture, a plain comment hides
     // its markup; a <base> decides where every link leads, so nothing is moved.
+    // Regression test: a template could have any file the user may read (a key, a
+    // password file) copied beside a signature that goes out with every message.
+    QTest::addRow("only pictures are taken")
+        << QStringLiteral("<img src=\"img/id_rsa.png\"><img src=\"img/icon.svg\">")
+        << QStringLiteral("Ivanov")
+        << QStringLiteral("<img src=\"img/id_rsa.png\"><img src=\"Ivanov_files/image001.svg\">")
+        << QStringList{QStringLiteral("image001.svg: ")}
+        << QStringList{QStringLiteral("img/id_rsa.png")};
     QTest::addRow("script, comment, base")
         << QStringLiteral(
                "<script src=\"img/logo.png\"></script><!-- <img src=\"img/logo.png\"> -->")
@@ -89,8 +110,12 @@ void TestPictureReferences::carriesPictures()
     const PicturedHtml result = pictures.carry(html, baseName);
     QCOMPARE(result.html, carried);
     QStringList written;
-    for (const PictureFile& file : result.files)
-        written << file.name + QStringLiteral(": ") + QString::fromUtf8(file.bytes);
+    for (const PictureFile& file : result.files) {
+        const QByteArray name = file.bytes.startsWith(PictureStart)
+                                    ? file.bytes.sliced(PictureStart.size())
+                                    : QByteArray();
+        written << file.name + QStringLiteral(": ") + QString::fromUtf8(name);
+    }
     QCOMPARE(written, copies);
     QStringList told;
     for (const MissingPicture& picture : result.missing)
