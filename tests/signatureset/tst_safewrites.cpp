@@ -43,6 +43,8 @@ private slots:
     void fullDiskKeepsTheEarlierFiles();
     void linksAreReplacedNotFollowed();
     void pipeAsTemplateIsRefusedAtOnce();
+    void templateThatIsNotTextIsRefused_data();
+    void templateThatIsNotTextIsRefused();
     void staleTemporaryCopyIsNotConverted();
     void converterOutputThatIsNoRtfKeepsTheEarlierRtf();
     void twoRunsAtOnceLeaveOneWholeSet();
@@ -189,6 +191,47 @@ void TestSafeWrites::pipeAsTemplateIsRefusedAtOnce()
         const QString err = QString::fromUtf8(process->readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("not a regular file")), qPrintable(err));
     }
+    QCOMPARE(folderEntries(path(QStringLiteral("signatures"))), QStringList());
+}
+
+void TestSafeWrites::templateThatIsNotTextIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("said");
+
+    const QString logo = qEnvironmentVariable("KVARELIN_SOURCE_DIR")
+                         + QStringLiteral("/tests/fixtures/img/logo.png");
+    QTest::newRow("a picture") << readBytes(logo) << QStringLiteral("is not a text file");
+    QByteArray utf32("\xFF\xFE\0\0", 4);
+    for (const char c : QByteArrayView("<p>%username%</p>"))
+        utf32 += QByteArray(1, c) + QByteArray(3, '\0');
+    QTest::newRow("UTF-32") << utf32 << QStringLiteral("is in UTF-32");
+}
+
+// Regression test: a picture picked as the template gave a garbled signature, a UTF-32
+// template an empty one; both replaced the earlier set.
+void TestSafeWrites::templateThatIsNotTextIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(writeBytes(path(QStringLiteral("picked_template.htm")), bytes));
+    QVERIFY(writeBytes(path(QStringLiteral("staff.csv")), "full_name\nИванов\n"));
+    const QStringList before = folderEntries(m_dir->path());
+
+    for (const QStringList& arguments :
+         {generate(QStringLiteral("picked_template.htm"), QStringLiteral("Юрист")),
+          QStringList{QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                      QStringLiteral("--template"), QStringLiteral("picked_template.htm"),
+                      QStringLiteral("--out"), path(QStringLiteral("signatures"))}}) {
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("error: The file \"%1\" %2")
+                                      .arg(path(QStringLiteral("picked_template.htm")), said)),
+                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("warning:")), qPrintable(run.err));
+    }
+    QCOMPARE(folderEntries(m_dir->path()), before);
     QCOMPARE(folderEntries(path(QStringLiteral("signatures"))), QStringList());
 }
 
