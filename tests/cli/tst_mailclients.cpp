@@ -45,12 +45,16 @@ const QByteArray Prefs = "// Mozilla User Preferences\n\n"
                          "user_pref(\"mail.server.server2.type\", \"none\");\n"
                          "user_pref(\"mail.server.server2.userName\", \"nobody\");\n";
 
-// Every identity Thunderbird knows: key, address, whether it attaches a file, its path.
+// Every identity Thunderbird knows: key, address, whether it attaches a file, the file's
+// path as Thunderbird resolves it, and the type its MIME service gives the file (the
+// composer takes a text/html signature as HTML).
 const QString IdentitiesScript =
     QStringLiteral("const { MailServices } = "
                    "ChromeUtils.importESModule(\"resource:///modules/MailServices.sys.mjs\");"
+                   "const mime = Cc[\"@mozilla.org/mime;1\"].getService(Ci.nsIMIMEService);"
                    "return MailServices.accounts.allIdentities.map(i => "
-                   "[i.key, i.email, i.attachSignature, i.signature ? i.signature.path : null]);");
+                   "[i.key, i.email, i.attachSignature, i.signature ? i.signature.path : null,"
+                   " i.signature ? mime.getTypeFromFile(i.signature) : null]);");
 
 QStringList lines(const QString& text)
 {
@@ -174,10 +178,10 @@ void TestMailClients::thunderbirdTakesTheSignature()
     const QJsonValue identities = thunderbird.execute(IdentitiesScript);
     QVERIFY2(!identities.isUndefined(), qPrintable(thunderbird.errorText()));
     QCOMPARE(identities.toArray(),
-             (QJsonArray{
-                 QJsonArray{QStringLiteral("id1"), QStringLiteral("Ivanov@Example.RU"), true, html},
-                 QJsonArray{QStringLiteral("id2"), QStringLiteral("petrov@example.ru"), false,
-                            QJsonValue::Null}}));
+             (QJsonArray{QJsonArray{QStringLiteral("id1"), QStringLiteral("Ivanov@Example.RU"),
+                                    true, html, QStringLiteral("text/html")},
+                         QJsonArray{QStringLiteral("id2"), QStringLiteral("petrov@example.ru"),
+                                    false, QJsonValue::Null, QJsonValue::Null}}));
 
     // While Thunderbird runs, a second run writes the set but leaves the profile alone,
     // and says why; Thunderbird would write its own settings over it when it closes.
