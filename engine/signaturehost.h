@@ -4,6 +4,7 @@
 
 class QString;
 class QUrl;
+struct MailClientOutcome;
 struct MissingPicture;
 
 /** What a run asks of the window that started it. */
@@ -21,4 +22,9 @@ public:
      * beside it; the set was written without them. By default one notice, a line for each.
      */
     virtual void picturesMissing(const QList<MissingPicture>& pictures);
+    /**
+     * Tells what the user's mail programs made of the signature set just written, one
+     * outcome per program that is set up. A host with no use for it ignores it.
+     */
+    virtual void ReportMailClients(const QList<MailClientOutcome>&) {}
 };
