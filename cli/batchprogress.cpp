@@ -17,7 +17,7 @@ void BatchProgress::itemDone(const BatchItem& item, const BatchItemOutcome& outc
 {
     if (!outcome.error.isEmpty())
         printError(QStringLiteral("%1: %2").arg(item.source, outcome.error));
-    warnAboutSignatureFiles(outcome.files);
+    warnAboutBatchItem(item, outcome);
 }
 
 void BatchProgress::batchProblem(const QString& text)

@@ -1,9 +1,13 @@
 #include "console.h"
 
 #include "reportableerror.h"
+#include "signaturebatch.h"
 #include "signaturecheck.h"
+#include "signatureinput.h"
+#include "signaturepictures.h"
 #include "terminal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -116,4 +120,45 @@ void warnAboutTemplate(const QString& path)
     } catch (const ReportableError&) {
         // The run itself reports a template it cannot read.
     }
+}
+
+void warnAboutMissingPictures(const QString& source, const QList<MissingPicture>& pictures)
+{
+    const QString prefix = source.isEmpty() ? QString() : source + QStringLiteral(": ");
+    for (const MissingPicture& picture : pictures)
+        printWarning(prefix
+                     + QCoreApplication::translate(
+                           "Console", "the signature is written without the picture \"%1\": %2")
+                           .arg(picture.reference, picture.problem));
+}
+
+void warnAboutLostLetters(const QStringList& paths, const TSignatureInput& values)
+{
+    const QString htmlSuffix = QStringLiteral(".htm");
+    const QString textSuffix = QStringLiteral(".txt");
+    const QString mobile = values.ExtraMobileOn
+                               ? values.Mobile + QStringLiteral(", ") + values.ExtraMobile
+                               : values.Mobile;
+    const QStringList inserted{values.FullName, values.Position, values.Email,
+                               values.InternalNumber, mobile};
+    for (const QString& path : paths) {
+        const QString html = path.chopped(textSuffix.size()) + htmlSuffix;
+        if (!path.endsWith(textSuffix) || !paths.contains(html))
+            continue;
+        const QString shown = QDir::toNativeSeparators(path);
+        try {
+            for (const QString& problem : checkLostLettersFile(path, html, inserted))
+                printWarning(shown + QStringLiteral(": ") + problem);
+        } catch (const ReportableError& error) {
+            printWarning(shown + QStringLiteral(": could not be checked: ") + error.text());
+        }
+    }
+}
+
+void warnAboutBatchItem(const BatchItem& item, const BatchItemOutcome& outcome)
+{
+    warnAboutSignatureFiles(outcome.files);
+    warnAboutMissingPictures(item.source, outcome.missingPictures);
+    if (item.input)
+        warnAboutLostLetters(outcome.files, *item.input);
 }

@@ -10,4 +10,9 @@ void ConsoleHost::ShowNotice(const QString& text)
 
 void ConsoleHost::Navigate(const QUrl&) {}
 
+void ConsoleHost::picturesMissing(const QList<MissingPicture>& pictures)
+{
+    warnAboutMissingPictures(QString(), pictures);
+}
+
 void ClosedFolderOpener::openFolder(const QString&) {}

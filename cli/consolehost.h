@@ -15,6 +15,8 @@ public:
     void ShowNotice(const QString& text) override;
     /** Nothing to point: the command line has no preview. */
     void Navigate(const QUrl& url) override;
+    /** A warning for each, without a notice: the rest of the set is as asked. */
+    void picturesMissing(const QList<MissingPicture>& pictures) override;
 
     /** True once a notice was shown: the run did not do everything asked of it. */
     bool noticeShown() const { return m_noticeShown; }

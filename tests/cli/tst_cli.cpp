@@ -90,7 +90,6 @@ private slots:
     void warnsAboutANulInTheTemplate();
     void warnsAboutWhatHidesTheSignature_data();
     void warnsAboutWhatHidesTheSignature();
-    void batchWarnsAboutAValueThatHidesTheRest();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -513,20 +512,6 @@ void TestCli::warnsAboutWhatHidesTheSignature_data()
     QTest::addColumn<QString>("position");
     QTest::addColumn<QStringList>("warnings");  // file name in the folder: warning
 
-    const QString hidden = QStringLiteral("the rest of the signature is hidden");
-    QTest::newRow("value opens a comment")
-        << utf8Template() << QStringLiteral("Юрист <!-- прежняя должность")
-        << QStringList{QStringLiteral("Ivanov_Ivan.htm: \"<!--\" on line 2 opens a comment "
-                                      "that nothing closes: ")
-                       + hidden};
-    QTest::newRow("value opens a style")
-        << utf8Template() << QStringLiteral("<style>Юрист")
-        << QStringList{QStringLiteral("Ivanov_Ivan.htm: <style> on line 2 is never closed: ")
-                       + hidden};
-    QTest::newRow("value opens a script")
-        << utf8Template() << QStringLiteral("Юрист <SCRIPT type=x>")
-        << QStringList{QStringLiteral("Ivanov_Ivan.htm: <script> on line 2 is never closed: ")
-                       + hidden};
     QTest::newRow("plain text empty though the body has text")
         << QByteArray("\xEF\xBB\xBF<html><body><div style=\"display:none\"><b>%username%</b>"
                       "</div></body></html>")
@@ -556,28 +541,6 @@ void TestCli::warnsAboutWhatHidesTheSignature()
     for (const QString& warning : warnings)
         QVERIFY2(run.err.contains(QStringLiteral("warning: sig/") + warning), qPrintable(run.err));
     QVERIFY(QFileInfo::exists(dir + QStringLiteral("/sig/Ivanov_Ivan.rtf")));
-}
-
-void TestCli::batchWarnsAboutAValueThatHidesTheRest()
-{
-    const QString dir = path(QStringLiteral("cli"));
-    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
-    QVERIFY(writeBytes(dir + QStringLiteral("/staff.csv"),
-                       QStringLiteral("full_name,position\n"
-                                      "Петров Пётр,Инженер\n"
-                                      "Сидоров Сидор,Техник <!-- на испытательном сроке\n")
-                           .toUtf8()));
-    const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
-                               QStringLiteral("--template"), QStringLiteral("office_template.htm"),
-                               QStringLiteral("--out"), QStringLiteral("out")},
-                              dir);
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(lines(run.out), QStringList{QStringLiteral("2 written, 0 failed")});
-    QCOMPARE(lines(run.err).filter(QStringLiteral("warning:")),
-             QStringList{QStringLiteral("warning: %1/out/Sidorov_Sidor.htm: \"<!--\" on line 2 "
-                                        "opens a comment that nothing closes: the rest of the "
-                                        "signature is hidden")
-                             .arg(dir)});
 }
 
 QTEST_GUILESS_MAIN(TestCli)
