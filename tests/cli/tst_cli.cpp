@@ -331,7 +331,8 @@ void TestCli::batchSkipsBadRows()
     // Rows 2 and 3 hold a separator, quotes and a line break in quoted cells; row 4 has a
     // number the window would not take; row 5 gives the file name of row 2 again, row 9
     // that of row 6, with a "%1" for the message; row 7 holds a NUL, which would end the
-    // text.
+    // text. Row 10 has a comma outside quotes, and the file ends inside row 11, as a copy
+    // broken off leaves it: their cells no longer line up with the columns.
     QVERIFY(writeBytes(
         dir + QStringLiteral("/staff.csv"),
         (QStringLiteral("full_name,Position,email,internal,mobile,extra_mobile\n"
@@ -344,7 +345,9 @@ void TestCli::batchSkipsBadRows()
          + QChar(0)
          + QStringLiteral("енер,k@x.ru,,,\n"
                           "c2 template,Шаблон,t@x.ru,,,\n"
-                          "смирнова анна %1,Дубль,d@x.ru,,,\n"))
+                          "смирнова анна %1,Дубль,d@x.ru,,,\n"
+                          "Орлов, Олег,Инженер,o@x.ru,,,\n"
+                          "Зайцев Захар,Инж"))
             .toUtf8()));
 
     const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
@@ -352,7 +355,7 @@ void TestCli::batchSkipsBadRows()
                                QStringLiteral("--out"), QStringLiteral("out")},
                               dir);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(lines(run.out), QStringList{QStringLiteral("3 written, 5 failed")});
+    QCOMPARE(lines(run.out), QStringList{QStringLiteral("3 written, 7 failed")});
     const QStringList errors = lines(run.err).filter(QStringLiteral("error:"));
     QCOMPARE(
         errors,
@@ -366,7 +369,11 @@ void TestCli::batchSkipsBadRows()
             QStringLiteral("error: row 8: Файл подписи \"") + templatePath
                 + QStringLiteral("\" совпадает с шаблоном: шаблон не перезаписан"),
             QStringLiteral("error: row 9: the files for \"smirnova_anna_%1\" (from \"смирнова анна "
-                           "%1\") would clash with those of row 6 (letter case aside)")}));
+                           "%1\") would clash with those of row 6 (letter case aside)"),
+            QStringLiteral("error: row 10: the row has 7 cells where the header has 6: a cell "
+                           "holding the separator must be in quotes"),
+            QStringLiteral("error: row 11: the row has 2 cells where the header has 6: the row is "
+                           "cut short, or separators are missing")}));
     QCOMPARE(readBytes(templatePath), utf16LeTemplate());
 
     QStringList expected{QStringLiteral("c2_template.htm")};
