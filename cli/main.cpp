@@ -2,6 +2,7 @@
 #include "browserengine.h"
 #include "console.h"
 #include "generatecommand.h"
+#include "programarguments.h"
 #include "qtmessages.h"
 #include "reportableerror.h"
 #include "usageerror.h"
@@ -75,12 +76,17 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Qt takes its own options (-platform, -display, --name, -reverse...) out of the
+    // arguments it is given, with the X11 plug-in the command's --name among them: it gets
+    // the program's name alone, and the command every argument.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("kvarelin-cli"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KVARELIN_VERSION));
 
     try {
-        return runCommand(QGuiApplication::arguments());
+        return runCommand(programArguments(argc, argv));
     } catch (const UsageError& error) {
         printError(error.text());
         return 2;

@@ -67,6 +67,38 @@ QByteArray utf16LeTemplate()
 
 const QString blankMobile = QStringLiteral("+7") + QString(14, u' ');
 
+// A real X server of the test's own, on a display number it picks itself.
+class XServer
+{
+public:
+    XServer()
+    {
+        m_process.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                         QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    }
+    ~XServer()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+
+    /** ":N" once the server listens; empty when it did not start. */
+    QString display()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return QString();
+        }
+        return u':' + QString::fromLatin1(m_process.readLine().trimmed());
+    }
+
+private:
+    QProcess m_process;
+};
+
 }  // namespace
 
 class TestCli : public QObject
@@ -80,6 +112,10 @@ private slots:
     void leftOutTemplateIsTheWindowsOne();
     void refusesABadCommandLine_data();
     void refusesABadCommandLine();
+    void qtTakesNoOption_data();
+    void qtTakesNoOption();
+    void refusesArgumentsThatAreNotUtf8_data();
+    void refusesArgumentsThatAreNotUtf8();
     void generateWritesTheSignatureSet();
     void generateFailsAfterANotice();
     void batchSkipsBadRows();
@@ -261,6 +297,110 @@ void TestCli::refusesABadCommandLine()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(run.out, QString());
     QCOMPARE(folderEntries(dir), before);
+}
+
+void TestCli::qtTakesNoOption_data()
+{
+    QTest::addColumn<bool>("x11");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("written");  // empty: refused as an unknown option
+
+    const QStringList name{QStringLiteral("--name"), QStringLiteral("Петров Пётр")};
+    // Regression test: Qt's X11 plug-in took --name for itself, and the run wrote
+    // DefaultSign.htm with exit status 0.
+    for (const bool x11 : {true, false}) {
+        const char* const display = x11 ? "X11 display" : "no display";
+        QTest::addRow("%s: --name", display) << x11 << name << QStringLiteral("Petrov_Pyotr.htm");
+        // Options of Qt's own: each is the command's to refuse, none changes the run.
+        for (const QStringList& options :
+             {QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")},
+              QStringList{QStringLiteral("--display"), QStringLiteral(":0")},
+              QStringList{QStringLiteral("-reverse")},
+              QStringList{QStringLiteral("--style"), QStringLiteral("fusion")},
+              QStringList{QStringLiteral("--session"), QStringLiteral("s1")}})
+            QTest::addRow("%s: %s", display, qPrintable(options.first()))
+                << x11 << options + name << QString();
+    }
+}
+
+void TestCli::qtTakesNoOption()
+{
+    QFETCH(bool, x11);
+    QFETCH(QStringList, options);
+    QFETCH(QString, written);
+
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    const QStringList arguments =
+        QStringList{QStringLiteral("generate"), QStringLiteral("--template"),
+                    QStringLiteral("office_template.htm")}
+        + options;
+    QProcessEnvironment environment = cliEnvironment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    std::optional<XServer> server;
+    if (x11) {
+        // Qt's X11 plug-in, whatever ctest chose.
+        const QString display = server.emplace().display();
+        QVERIFY(!display.isEmpty());
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    } else {
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
+    const CliRun run = runCli(arguments, dir, environment);
+
+    if (written.isEmpty()) {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("error: Unknown option")), qPrintable(run.err));
+        QCOMPARE(folderEntries(dir), QStringList{QStringLiteral("office_template.htm")});
+    } else {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(lines(run.out), QStringList{dir + u'/' + written});
+        QCOMPARE(folderEntries(dir), (QStringList{written, QStringLiteral("office_template.htm")}));
+    }
+}
+
+void TestCli::refusesArgumentsThatAreNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+
+    // "Иванов" from a script saved in Windows-1251.
+    QTest::newRow("name in Windows-1251") << QByteArray("\xC8\xE2\xE0\xED\xEE\xE2")
+                                          << QStringLiteral("\\xC8\\xE2\\xE0\\xED\\xEE\\xE2");
+    // A letter cut in two, as a byte-counting cut leaves it.
+    QTest::newRow("last letter cut in two")
+        << QByteArray("\xD0\x98\xD0\xB2\xD0") << QStringLiteral("Ив\\xD0");
+}
+
+// Such a value was turned into replacement characters: a file "I\uFFFD\uFFFD.htm".
+void TestCli::refusesArgumentsThatAreNotUtf8()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    // QProcess takes text only: the shell's printf makes the bytes.
+    QString octal;
+    for (const char byte : name)
+        octal +=
+            u'\\' + QString::number(static_cast<unsigned char>(byte), 8).rightJustified(3, u'0');
+    const CliRun run = runProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec \"$0\" generate --template office_template.htm --name \"$(printf "
+                        "'%1')\"")
+             .arg(octal),
+         QStringLiteral(KVARELIN_CLI)},
+        dir, cliEnvironment());
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(lines(run.err).filter(QStringLiteral("error:")),
+             QStringList{QStringLiteral("error: argument 5 (\"%1\") is not UTF-8 "
+                                        "text; give names and values in UTF-8")
+                             .arg(shown)});
+    QCOMPARE(folderEntries(dir), QStringList{QStringLiteral("office_template.htm")});
 }
 
 void TestCli::generateWritesTheSignatureSet()
