@@ -64,6 +64,11 @@ void printError(const QString& text)
     printTo(stderr, QStringLiteral("error: ") + text);
 }
 
+void printNote(const QString& text)
+{
+    printTo(stderr, QStringLiteral("note: ") + text);
+}
+
 bool statusLineWanted()
 {
     return standardErrorIsTerminal();

@@ -13,6 +13,8 @@ void printLine(const QString& text);
 void printWarning(const QString& text);
 /** "error: <text>" on standard error. */
 void printError(const QString& text);
+/** "note: <text>" on standard error: what the run is doing, such as what it waits for. */
+void printNote(const QString& text);
 
 /** True when standard error is a terminal, where a status line can be redrawn in place. */
 bool statusLineWanted();

@@ -11,3 +11,10 @@ void ConsoleHost::ShowNotice(const QString& text)
 void ConsoleHost::Navigate(const QUrl&) {}
 
 void ClosedFolderOpener::openFolder(const QString&) {}
+
+void ConsoleWaitListener::waitStarted(const QString& text)
+{
+    printNote(text);
+}
+
+void ConsoleWaitListener::waitEnded() {}

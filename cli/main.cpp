@@ -1,11 +1,13 @@
 #include "batchcommand.h"
 #include "browserengine.h"
 #include "console.h"
+#include "consolehost.h"
 #include "generatecommand.h"
 #include "programarguments.h"
 #include "qtmessages.h"
 #include "reportableerror.h"
 #include "usageerror.h"
+#include "waitlistener.h"
 
 #include <QByteArrayView>
 #include <QGuiApplication>
@@ -84,6 +86,8 @@ int main(int argc, char* argv[])
     QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("kvarelin-cli"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KVARELIN_VERSION));
+    ConsoleWaitListener waits;
+    const ScopedWaitListener waitListener(waits);
 
     try {
         return runCommand(programArguments(argc, argv));
