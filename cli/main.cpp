@@ -3,9 +3,12 @@
 #include "console.h"
 #include "consolehost.h"
 #include "generatecommand.h"
+#include "interruption.h"
 #include "programarguments.h"
 #include "qtmessages.h"
 #include "reportableerror.h"
+#include "stopreport.h"
+#include "stopsignals.h"
 #include "usageerror.h"
 #include "waitlistener.h"
 
@@ -66,12 +69,47 @@ int answerWithoutEngine(int argc, char* argv[])
     return 2;
 }
 
+// Runs the command and reports how it ended; returns the exit status.
+int runReported(const QStringList& arguments)
+{
+    int status = 0;
+    QString error;
+    int stoppedBy = 0;  // the signal whose Interrupted cut the run short
+    try {
+        status = runCommand(arguments);
+    } catch (const Interrupted& stop) {
+        stoppedBy = stop.signalNumber();
+    } catch (const UsageError& usage) {
+        error = usage.text();
+        status = 2;
+    } catch (const ReportableError& reportable) {
+        error = reportable.text();
+        status = 1;
+    } catch (const std::exception& exception) {
+        // The program's own exceptions carry UTF-8 texts.
+        error = QString::fromUtf8(exception.what());
+        status = 1;
+    }
+    // A progress bar stays where it stands, showing how far the run got.
+    finishStatusLine();
+    // A stop ends the run as stopped, also when a wait took it for a failure or nothing
+    // waited to notice it.
+    if (const int signalNumber = stoppedBy ? stoppedBy : Interruption::requestedSignal()) {
+        printError(stopReport(signalNumber, stoppedBy != 0));
+        return stopExitStatus(signalNumber);
+    }
+    if (!error.isEmpty())
+        printError(error);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     if (const int status = answerWithoutEngine(argc, argv); status >= 0)
         return status;
+    StopSignals stopSignals;
     quietQtMessages();
     prepareBrowserEngine();
     // The browser engine needs a platform plug-in; without a display it renders offscreen.
@@ -86,20 +124,16 @@ int main(int argc, char* argv[])
     QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("kvarelin-cli"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KVARELIN_VERSION));
-    ConsoleWaitListener waits;
-    const ScopedWaitListener waitListener(waits);
-
+    QStringList arguments;
     try {
-        return runCommand(programArguments(argc, argv));
+        arguments = programArguments(argc, argv);
     } catch (const UsageError& error) {
         printError(error.text());
         return 2;
-    } catch (const ReportableError& error) {
-        printError(error.text());
-        return 1;
-    } catch (const std::exception& error) {
-        // The program's own exceptions carry UTF-8 texts.
-        printError(QString::fromUtf8(error.what()));
-        return 1;
     }
+    stopSignals.wakeEventLoop();
+    ConsoleWaitListener waits;
+    const ScopedWaitListener waitListener(waits);
+
+    return runReported(arguments);
 }

@@ -19,7 +19,7 @@ jobs=$(nproc)
 # and LibreOffice included. The window's and platform's tests stay out (see the README).
 tests=(tst_translit tst_textbuffer tst_filltemplate tst_generatesignature tst_signaturecheck
     tst_cliinput)
-browser_tests=(tst_cli)
+browser_tests=(tst_cli tst_cliwaits)
 fuzzers=(fuzz_loadtemplate fuzz_filltemplate fuzz_translit fuzz_stafflist fuzz_signaturecheck)
 
 # The first report ends the program; leaks in third-party libraries are named in the

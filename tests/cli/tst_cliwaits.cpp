@@ -4,16 +4,19 @@
 #include <QDeadlineTimer>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Runs the real kvarelin-cli against the signature folder's lock: a lock planted by hand is
-// named at once with what to do, and a wait says at once what it waits for.
+// Runs the real kvarelin-cli against the signature folder's lock and with signals: a lock
+// planted by hand is named at once with what to do, a wait says at once what it waits for,
+// and a stop by signal ends the run with the shell's status for it and the folder free.
 
 namespace {
 
@@ -97,9 +100,13 @@ private slots:
     void namesALockNoRunLeaves();
     void saysWhatItWaitsFor_data();
     void saysWhatItWaitsFor();
+    void stopsWhileWaiting_data();
+    void stopsWhileWaiting();
+    void stopsABatchMidRun();
 
 private:
-    void startCli(QProcess& process, const QStringList& arguments, bool asNobody = false);
+    void startCli(QProcess& process, const QStringList& arguments, bool asNobody = false,
+                  bool ignoreHangUp = false);
     QString path(const QString& name) const { return m_dir->filePath(name); }
     QString lockPath() const { return path(QStringLiteral("sig/.kvarelin.lock")); }
 
@@ -114,7 +121,8 @@ void TestCliWaits::init()
     QVERIFY(writeBytes(path(QStringLiteral("office_template.htm")), TemplateBytes));
 }
 
-void TestCliWaits::startCli(QProcess& process, const QStringList& arguments, bool asNobody)
+void TestCliWaits::startCli(QProcess& process, const QStringList& arguments, bool asNobody,
+                            bool ignoreHangUp)
 {
     QProcessEnvironment environment = cliEnvironment();
     if (asNobody) {
@@ -132,7 +140,9 @@ void TestCliWaits::startCli(QProcess& process, const QStringList& arguments, boo
     process.setWorkingDirectory(m_dir->path());
     process.setProcessEnvironment(environment);
     process.setReadChannel(QProcess::StandardError);
-    process.setChildProcessModifier([asNobody] {
+    process.setChildProcessModifier([asNobody, ignoreHangUp] {
+        if (ignoreHangUp)
+            ::signal(SIGHUP, SIG_IGN);  // as nohup starts a program
         if (asNobody && ::geteuid() == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
                 ::_exit(99);
@@ -272,6 +282,87 @@ void TestCliWaits::saysWhatItWaitsFor()
     QCOMPARE(folderEntries(path(QStringLiteral("sig"))),
              (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
                           QStringLiteral("Ivanov_Ivan.txt")}));
+}
+
+void TestCliWaits::stopsWhileWaiting_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("startedByNohup");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("SIGINT") << int(SIGINT) << false << 130 << QStringLiteral("SIGINT");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << 143 << QStringLiteral("SIGTERM");
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false << 129 << QStringLiteral("SIGHUP");
+    // A hang-up the program was started to ignore stays ignored; the terminate then stops it.
+    QTest::newRow("SIGHUP under nohup, then SIGTERM")
+        << int(SIGHUP) << true << 143 << QStringLiteral("SIGTERM");
+}
+
+void TestCliWaits::stopsWhileWaiting()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, startedByNohup);
+    QFETCH(int, exitCode);
+    QFETCH(QString, name);
+
+    const QByteArray foreignLock =
+        lockOf(4242, QStringLiteral("kvarelin"), QStringLiteral("pc-17.local"));
+    QVERIFY(writeBytes(lockPath(), foreignLock));
+
+    QProcess process;
+    startCli(process, generateArguments(), false, startedByNohup);
+    QString error;
+    QVERIFY2(waitForError(process, QStringLiteral("note: Waiting"), error), qPrintable(error));
+    QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    if (startedByNohup) {
+        QVERIFY(!process.waitForFinished(1000));
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    }
+    QCOMPARE(finish(process, error), exitCode);
+    QVERIFY2(error.contains(QStringLiteral("error: stopped by %1; the files of this run may be "
+                                           "incomplete: run it again")
+                                .arg(name)),
+             qPrintable(error));
+    // Another's lock is no run's to remove.
+    QCOMPARE(readBytes(lockPath()), foreignLock);
+    QCOMPARE(folderEntries(path(QStringLiteral("sig"))),
+             QStringList{QStringLiteral(".kvarelin.lock")});
+}
+
+// A stop in the middle of a batch with the real LibreOffice: the batch ends as stopped, says
+// how far it got, and leaves the folder free.
+void TestCliWaits::stopsABatchMidRun()
+{
+    QByteArray staff = "ФИО;Должность;E-mail\n";
+    constexpr int People = 12;
+    for (int i = 0; i < People; ++i)
+        staff += QStringLiteral("Сотрудник Номер %1;Инженер;user%1@example.ru\n").arg(i).toUtf8();
+    QVERIFY(writeBytes(path(QStringLiteral("staff.csv")), staff));
+
+    QProcess process;
+    startCli(process, {QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                       QStringLiteral("--template"), QStringLiteral("office_template.htm"),
+                       QStringLiteral("--out"), QStringLiteral("sig")});
+    // The batch writes every HTML file first, then the plain text and the RTF.
+    const QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (!QFileInfo::exists(path(QStringLiteral("sig/Sotrudnik_Nomer_0.txt")))) {
+        QVERIFY2(!deadline.hasExpired() && process.state() != QProcess::NotRunning,
+                 "the batch never got to the plain text");
+        QTest::qWait(20);
+    }
+    QVERIFY(QFileInfo::exists(lockPath()));
+    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+
+    QString error;
+    QCOMPARE(finish(process, error), 143);
+    // How far it got, when the stop cut the batch short rather than finding it at its end.
+    const QRegularExpression report(
+        QStringLiteral("error: stopped by SIGTERM( after \\d+ of %1 people)?; the files of "
+                       "this (run|batch) may be incomplete: run it again")
+            .arg(People));
+    QVERIFY2(report.match(error).hasMatch(), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(lockPath()));
 }
 
 QTEST_GUILESS_MAIN(TestCliWaits)
