@@ -107,8 +107,11 @@ int runReported(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
-    if (const int status = answerWithoutEngine(argc, argv); status >= 0)
-        return status;
+    // Output that did not reach standard output (a full disk behind a redirect) fails the run.
+    if (const int status = answerWithoutEngine(argc, argv); status >= 0) {
+        const bool outputWritten = finishStandardOutput();
+        return outputWritten || status != 0 ? status : 1;
+    }
     StopSignals stopSignals;
     quietQtMessages();
     prepareBrowserEngine();
@@ -135,5 +138,7 @@ int main(int argc, char* argv[])
     ConsoleWaitListener waits;
     const ScopedWaitListener waitListener(waits);
 
-    return runReported(arguments);
+    const int status = runReported(arguments);
+    const bool outputWritten = finishStandardOutput();
+    return outputWritten || status != 0 ? status : 1;
 }

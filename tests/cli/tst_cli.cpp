@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 // Runs the real kvarelin-cli (built by CMake before this test) in temporary folders, with
 // the real browser engine and LibreOffice, and compares what it writes with a direct run
 // of the engine, which is what the window does on a click.
@@ -116,6 +118,8 @@ private slots:
     void qtTakesNoOption();
     void refusesArgumentsThatAreNotUtf8_data();
     void refusesArgumentsThatAreNotUtf8();
+    void failsWhenStandardOutputCannotBeWritten_data();
+    void failsWhenStandardOutputCannotBeWritten();
     void generateWritesTheSignatureSet();
     void generateFailsAfterANotice();
     void batchSkipsBadRows();
@@ -401,6 +405,66 @@ void TestCli::refusesArgumentsThatAreNotUtf8()
                                         "text; give names and values in UTF-8")
                              .arg(shown)});
     QCOMPARE(folderEntries(dir), QStringList{QStringLiteral("office_template.htm")});
+}
+
+void TestCli::failsWhenStandardOutputCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("sizeLimit");  // else a full disk
+    QTest::addColumn<QString>("reason");
+
+    const QStringList generate{QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                               QStringLiteral("Иванов Иван")};
+    const QString full = QStringLiteral("No space left on device");
+    QTest::newRow("generate, disk full") << generate << false << full;
+    QTest::newRow("version, disk full")
+        << QStringList{QStringLiteral("--version")} << false << full;
+    // The help is printed by stdio calls that keep no reason for their failure.
+    QTest::newRow("batch help, disk full")
+        << QStringList{QStringLiteral("batch"), QStringLiteral("--help")} << false << QString();
+    QTest::newRow("generate, past the file size limit")
+        << generate << true << QStringLiteral("File too large");
+}
+
+// The output was lost while the run said it went well: a script reading the list of files
+// written found it empty.
+void TestCli::failsWhenStandardOutputCannotBeWritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, sizeLimit);
+    QFETCH(QString, reason);
+
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    // The redirect's file already stands at the limit, which the run's own files stay under.
+    constexpr rlim_t Limit = 4096;
+    const QString output = path(QStringLiteral("output.txt"));
+    QVERIFY(writeBytes(output, QByteArray(Limit, 'x')));
+
+    QProcess process;
+    process.setProgram(QStringLiteral(KVARELIN_CLI));
+    process.setArguments(arguments);
+    process.setWorkingDirectory(dir);
+    process.setProcessEnvironment(cliEnvironment());
+    if (sizeLimit) {
+        process.setStandardOutputFile(output, QIODevice::Append);
+        process.setChildProcessModifier([] {
+            const rlimit limit{Limit, Limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    } else {
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    }
+    process.start();
+    QVERIFY(process.waitForFinished(600000));
+    // Not ended by SIGXFSZ half-way: the program reports the failed write itself.
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("error: cannot write to standard output")
+                            + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)),
+             qPrintable(error));
 }
 
 void TestCli::generateWritesTheSignatureSet()
