@@ -348,6 +348,14 @@ void TestCli::qtTakesNoOption()
         QVERIFY(!display.isEmpty());
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Under the sanitizers: libxkbcommon-x11 hands strndup() a buffer without a final NUL,
+        // which the strict string checks take for an overflow, and a library the X11
+        // plug-in loads leaks where no suppression can name it. Every other check stays on.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!sanitizer.isEmpty())
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               sanitizer
+                                   + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
     } else {
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
