@@ -44,7 +44,8 @@ QStringList generateArguments()
             QStringLiteral("--files"),
             QStringLiteral("--signature-folder"),
             QStringLiteral("sig"),
-            QStringLiteral("--no-open")};
+            QStringLiteral("--no-open"),
+            QStringLiteral("--no-mail-client")};
 }
 
 // Root may write whatever it likes, so a lock that may not be read or written is shown to
