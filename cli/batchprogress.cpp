@@ -1,6 +1,7 @@
 #include "batchprogress.h"
 
 #include "console.h"
+#include "stopreport.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void BatchProgress::progress(int done, int total)
 {
     m_done = done;
     m_total = total;
+    recordBatchProgress(done, total);
     if (m_showBar)
         showStatusLine(bar(done, total) + QStringLiteral(" rows"));
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -43,11 +44,19 @@ void redrawStatusLine()
     }
 }
 
+// The first failure to write standard output, as errno gave it; 0 while there was none.
+int& standardOutputError()
+{
+    static int error = 0;
+    return error;
+}
+
 void printTo(FILE* stream, const QString& text)
 {
     clearStatusLine();
     write(stream, text + u'\n');
-    std::fflush(stream);
+    if (std::fflush(stream) != 0 && stream == stdout && standardOutputError() == 0)
+        standardOutputError() = errno;
     redrawStatusLine();
 }
 
@@ -66,6 +75,29 @@ void printWarning(const QString& text)
 void printError(const QString& text)
 {
     printTo(stderr, QStringLiteral("error: ") + text);
+}
+
+void printNote(const QString& text)
+{
+    printTo(stderr, QStringLiteral("note: ") + text);
+}
+
+bool finishStandardOutput()
+{
+    int error = standardOutputError();
+    if (std::fflush(stdout) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        printError(QCoreApplication::translate("Console", "cannot write to standard output: %1")
+                       .arg(qt_error_string(error)));
+        return false;
+    }
+    // A failure met inside another stdio call leaves the stream's error mark but no reason.
+    if (std::ferror(stdout)) {
+        printError(QCoreApplication::translate("Console", "cannot write to standard output"));
+        return false;
+    }
+    return true;
 }
 
 bool statusLineWanted()

@@ -19,6 +19,15 @@ void printLine(const QString& text);
 void printWarning(const QString& text);
 /** "error: <text>" on standard error. */
 void printError(const QString& text);
+/** "note: <text>" on standard error: what the run is doing, such as what it waits for. */
+void printNote(const QString& text);
+
+/**
+ * Flushes standard output and tells whether everything printed there reached it. When not
+ * (a full disk behind a redirect, the file size limit, a closed descriptor), prints the
+ * system's reason as an error. Called once, at the end, by whatever printed there.
+ */
+bool finishStandardOutput();
 
 /** True when standard error is a terminal, where a status line can be redrawn in place. */
 bool statusLineWanted();

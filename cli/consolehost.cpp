@@ -16,3 +16,10 @@ void ConsoleHost::picturesMissing(const QList<MissingPicture>& pictures)
 }
 
 void ClosedFolderOpener::openFolder(const QString&) {}
+
+void ConsoleWaitListener::waitStarted(const QString& text)
+{
+    printNote(text);
+}
+
+void ConsoleWaitListener::waitEnded() {}

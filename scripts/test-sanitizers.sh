@@ -20,7 +20,7 @@ jobs=$(nproc)
 tests=(tst_translit tst_textbuffer tst_filltemplate tst_generatesignature tst_signaturecheck
     tst_picturereferences
     tst_cliinput)
-browser_tests=(tst_cli)
+browser_tests=(tst_cli tst_cliwaits)
 fuzzers=(fuzz_loadtemplate fuzz_filltemplate fuzz_translit fuzz_stafflist fuzz_signaturecheck
     fuzz_signaturepictures)
 
