@@ -758,7 +758,9 @@ void TestCli::warnsAboutWhatHidesTheSignature()
                dir);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     for (const QString& warning : warnings)
-        QVERIFY2(run.err.contains(QStringLiteral("warning: sig/") + warning), qPrintable(run.err));
+        QVERIFY2(
+            run.err.contains(QStringLiteral("warning: ") + dir + QStringLiteral("/sig/") + warning),
+            qPrintable(run.err));
     QVERIFY(QFileInfo::exists(dir + QStringLiteral("/sig/Ivanov_Ivan.rtf")));
 }
 
