@@ -4,6 +4,7 @@
 #include "generatecommand.h"
 #include "qtmessages.h"
 #include "reportableerror.h"
+#include "translations.h"
 #include "usageerror.h"
 
 #include <QByteArrayView>
@@ -42,13 +43,16 @@ int runCommand(const QStringList& arguments)
 // command. Returns the exit status, or -1 for a command to run.
 int answerWithoutEngine(int argc, char* argv[])
 {
+    if (argc >= 2 && (QByteArrayView(argv[1]) == "generate" || QByteArrayView(argv[1]) == "batch"))
+        return -1;
+    // A plain application object, which loads no platform plug-in, for the translations.
+    QCoreApplication app(argc, argv);
+    const Translations translations(Translations::userLocale());
     if (argc < 2) {
         printError(QStringLiteral("no command given; run \"kvarelin-cli --help\""));
         return 2;
     }
     const QByteArrayView first(argv[1]);
-    if (first == "generate" || first == "batch")
-        return -1;
     if (first == "--help" || first == "-h" || first == "help") {
         std::fputs(Usage, stdout);
         return 0;
@@ -67,9 +71,9 @@ int answerWithoutEngine(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    quietQtMessages();
     if (const int status = answerWithoutEngine(argc, argv); status >= 0)
         return status;
-    quietQtMessages();
     prepareBrowserEngine();
     // The browser engine needs a platform plug-in; without a display it renders offscreen.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
@@ -78,6 +82,7 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("kvarelin-cli"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KVARELIN_VERSION));
+    const Translations translations(Translations::userLocale());
 
     try {
         return runCommand(QGuiApplication::arguments());
