@@ -174,30 +174,33 @@ LdapDirectory::LdapDirectory(LdapSettings settings)
     : m_settings(std::move(settings))
 {
     startCatchingTrace();
-    if (ldap_initialize(&m_ldap, m_settings.url.toUtf8().constData()) != LDAP_SUCCESS || !m_ldap)
+    LDAP* connection = nullptr;
+    const int initialized = ldap_initialize(&connection, m_settings.url.toUtf8().constData());
+    m_connection.reset(connection);
+    if (initialized != LDAP_SUCCESS || !connection)
         throw ReportableError(tr("The directory address \"%1\" is not understood: give "
                                  "ldap://server or ldaps://server")
                                   .arg(m_settings.url));
 
     const int version = LDAP_VERSION3;
-    ldap_set_option(m_ldap, LDAP_OPT_PROTOCOL_VERSION, &version);
-    ldap_set_option(m_ldap, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+    ldap_set_option(handle(), LDAP_OPT_PROTOCOL_VERSION, &version);
+    ldap_set_option(handle(), LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
     // Without both limits a server that accepts the connection and never answers, or a
     // firewall that drops packets, would keep the program waiting for good.
     const timeval limit = timeLimit(m_settings.timeoutSeconds);
-    ldap_set_option(m_ldap, LDAP_OPT_NETWORK_TIMEOUT, &limit);
-    ldap_set_option(m_ldap, LDAP_OPT_TIMEOUT, &limit);
+    ldap_set_option(handle(), LDAP_OPT_NETWORK_TIMEOUT, &limit);
+    ldap_set_option(handle(), LDAP_OPT_TIMEOUT, &limit);
     // Connecting the other way, the library runs an ldaps:// TLS handshake in a loop that
     // never waits and never gives up: a server that stops answering mid-handshake keeps a
     // core busy for good. Connecting asynchronously, each step of the handshake waits for
     // the server within the limits above.
-    ldap_set_option(m_ldap, LDAP_OPT_CONNECT_ASYNC, LDAP_OPT_ON);
+    ldap_set_option(handle(), LDAP_OPT_CONNECT_ASYNC, LDAP_OPT_ON);
     if (!m_settings.caFile.isEmpty()) {
-        ldap_set_option(m_ldap, LDAP_OPT_X_TLS_CACERTFILE,
+        ldap_set_option(handle(), LDAP_OPT_X_TLS_CACERTFILE,
                         m_settings.caFile.toLocal8Bit().constData());
         // The handle's TLS settings take effect only in a context of its own.
         const int server = 0;
-        const int result = ldap_set_option(m_ldap, LDAP_OPT_X_TLS_NEWCTX, &server);
+        const int result = ldap_set_option(handle(), LDAP_OPT_X_TLS_NEWCTX, &server);
         if (result != LDAP_OPT_SUCCESS)
             throw ReportableError(
                 tr("Directory %1: the certificates in \"%2\" could not be read; --ca-file needs "
@@ -209,7 +212,7 @@ LdapDirectory::LdapDirectory(LdapSettings settings)
     if (m_settings.startTls) {
         QElapsedTimer call;
         call.start();
-        const int result = ldap_start_tls_s(m_ldap, nullptr, nullptr);
+        const int result = ldap_start_tls_s(handle(), nullptr, nullptr);
         if (result != LDAP_SUCCESS)
             fail(Failure(result, Step::StartTls,
                          tookTheWholeLimit(call, m_settings.timeoutSeconds)));
@@ -218,10 +221,11 @@ LdapDirectory::LdapDirectory(LdapSettings settings)
         bind();
 }
 
-LdapDirectory::~LdapDirectory()
+LdapDirectory::~LdapDirectory() = default;
+
+void LdapDirectory::Unbind::operator()(LDAP* ldap) const
 {
-    if (m_ldap)
-        ldap_unbind_ext_s(m_ldap, nullptr, nullptr);
+    ldap_unbind_ext_s(ldap, nullptr, nullptr);
 }
 
 void LdapDirectory::bind()
@@ -231,7 +235,7 @@ void LdapDirectory::bind()
     // Asks slapd's password policy to say why it refuses the account (locked, password
     // expired or to be changed); other servers pass over the request.
     LDAPControl* policyRequest = nullptr;
-    ldap_create_passwordpolicy_control(m_ldap, &policyRequest);
+    ldap_create_passwordpolicy_control(handle(), &policyRequest);
     const ControlPointer request(policyRequest);
     LDAPControl* requestControls[] = {policyRequest, nullptr};
 
@@ -243,28 +247,28 @@ void LdapDirectory::bind()
         fail(failure);
     };
     int id = 0;
-    int result = ldap_sasl_bind(m_ldap, dn.constData(), LDAP_SASL_SIMPLE, &password,
+    int result = ldap_sasl_bind(handle(), dn.constData(), LDAP_SASL_SIMPLE, &password,
                                 policyRequest ? requestControls : nullptr, nullptr, &id);
     if (result != LDAP_SUCCESS)
         failBind(result);
     timeval limit = timeLimit(m_settings.timeoutSeconds);
     LDAPMessage* message = nullptr;
-    const int received = ldap_result(m_ldap, id, LDAP_MSG_ALL, &limit, &message);
+    const int received = ldap_result(handle(), id, LDAP_MSG_ALL, &limit, &message);
     const MessagePointer answer(message);
     if (received == 0) {
-        ldap_abandon_ext(m_ldap, id, nullptr, nullptr);
+        ldap_abandon_ext(handle(), id, nullptr, nullptr);
         failBind(LDAP_TIMEOUT);
     }
     if (received < 0) {
         int code = LDAP_OTHER;
-        ldap_get_option(m_ldap, LDAP_OPT_RESULT_CODE, &code);
+        ldap_get_option(handle(), LDAP_OPT_RESULT_CODE, &code);
         failBind(code);
     }
 
     int code = LDAP_OTHER;
     LDAPControl** responseControls = nullptr;
-    result =
-        ldap_parse_result(m_ldap, message, &code, nullptr, nullptr, nullptr, &responseControls, 0);
+    result = ldap_parse_result(handle(), message, &code, nullptr, nullptr, nullptr,
+                               &responseControls, 0);
     const ControlsPointer controls(responseControls);
     if (result != LDAP_SUCCESS)
         failBind(result);
@@ -273,7 +277,7 @@ void LdapDirectory::bind()
             ldap_control_find(LDAP_CONTROL_PASSWORDPOLICYRESPONSE, responseControls, nullptr)) {
         ber_int_t expiresIn = -1;
         ber_int_t graceLogons = -1;
-        ldap_parse_passwordpolicy_control(m_ldap, policy, &expiresIn, &graceLogons, &policyError);
+        ldap_parse_passwordpolicy_control(handle(), policy, &expiresIn, &graceLogons, &policyError);
     }
     // A password reset by an administrator logs on, and then the server refuses everything
     // but changing it.
@@ -312,29 +316,29 @@ QList<DirectoryEntry> LdapDirectory::searchPeople(const QString& base, const QSt
         // and says so when it stops short.
         LDAPControl* pageControl = nullptr;
         int result =
-            ldap_create_page_control(m_ldap, m_settings.pageSize, cookie.get(), 0, &pageControl);
+            ldap_create_page_control(handle(), m_settings.pageSize, cookie.get(), 0, &pageControl);
         if (result != LDAP_SUCCESS)
             failSearch(result, entries.size());
         const ControlPointer page(pageControl);
         LDAPControl* serverControls[] = {pageControl, nullptr};
         timeval limit = timeLimit(m_settings.timeoutSeconds);
         LDAPMessage* message = nullptr;
-        result = ldap_search_ext_s(m_ldap, baseBytes.constData(), LDAP_SCOPE_SUBTREE,
+        result = ldap_search_ext_s(handle(), baseBytes.constData(), LDAP_SCOPE_SUBTREE,
                                    filterBytes.constData(), nameArray.data(), 0, serverControls,
                                    nullptr, &limit, LDAP_NO_LIMIT, &message);
         const MessagePointer answer(message);
         if (result == LDAP_SIZELIMIT_EXCEEDED && message)
-            failSearch(result, entries.size() + std::max(ldap_count_entries(m_ldap, message), 0));
+            failSearch(result, entries.size() + std::max(ldap_count_entries(handle(), message), 0));
         if (result != LDAP_SUCCESS)
             failSearch(result, entries.size());
 
-        for (LDAPMessage* item = ldap_first_entry(m_ldap, message); item;
-             item = ldap_next_entry(m_ldap, item))
-            entries.append(readEntry(m_ldap, item));
+        for (LDAPMessage* item = ldap_first_entry(handle(), message); item;
+             item = ldap_next_entry(handle(), item))
+            entries.append(readEntry(handle(), item));
 
         int code = LDAP_SUCCESS;
         LDAPControl** responseControls = nullptr;
-        result = ldap_parse_result(m_ldap, message, &code, nullptr, nullptr, nullptr,
+        result = ldap_parse_result(handle(), message, &code, nullptr, nullptr, nullptr,
                                    &responseControls, 0);
         const ControlsPointer controls(responseControls);
         if (result != LDAP_SUCCESS)
@@ -347,7 +351,7 @@ QList<DirectoryEntry> LdapDirectory::searchPeople(const QString& base, const QSt
             ldap_control_find(LDAP_CONTROL_PAGEDRESULTS, responseControls, nullptr);
         if (response) {
             ber_int_t estimate = 0;
-            result = ldap_parse_pageresponse_control(m_ldap, response, &estimate, cookie.get());
+            result = ldap_parse_pageresponse_control(handle(), response, &estimate, cookie.get());
             if (result != LDAP_SUCCESS)
                 failSearch(result, entries.size());
         }
@@ -400,7 +404,7 @@ void LdapDirectory::fail(const Failure& failure) const
     // A stop asked for cuts the library's wait short; that is what the user wants to hear.
     Interruption::throwIfRequested();
 
-    const QString diagnostic = diagnosticMessage(m_ldap);
+    const QString diagnostic = diagnosticMessage(handle());
     const QStringList tls = tlsTrace();
     // The server's (and the library's) own words, in their own language.
     QStringList words;

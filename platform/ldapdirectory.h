@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+#include <memory>
 
 struct ldap;
 
@@ -94,9 +95,16 @@ private:
                       const QStringList& tlsTrace) const;
     QString logonReason(const Failure& failure, const QString& diagnostic) const;
     bool isEncrypted() const;
+    ::ldap* handle() const { return m_connection.get(); }
+
+    /** Closes the connection, even of a constructor that throws. */
+    struct Unbind
+    {
+        void operator()(::ldap* ldap) const;
+    };
 
     // First, so that it covers the whole life of the connection, its closing included.
     QuietBrokenPipe m_quietBrokenPipe;
     LdapSettings m_settings;
-    ::ldap* m_ldap = nullptr;
+    std::unique_ptr<::ldap, Unbind> m_connection;
 };
