@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/time.h>
 #include <vector>
 
@@ -173,14 +174,47 @@ DirectoryEntry readEntry(LDAP* ldap, LDAPMessage* message)
 LdapDirectory::LdapDirectory(LdapSettings settings)
     : m_settings(std::move(settings))
 {
+    // The library tries the next address of a list itself only when it connects
+    // synchronously, which it cannot do safely over TLS (see open()): the addresses are
+    // tried here, the next one when a server cannot be reached or does not answer in time.
+    const QStringList addresses = m_settings.url.split(u' ', Qt::SkipEmptyParts);
+    if (addresses.isEmpty())
+        throw ReportableError(tr("The directory address \"%1\" is not understood: give "
+                                 "ldap://server or ldaps://server")
+                                  .arg(m_settings.url));
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        m_address = addresses[i];
+        const bool anotherFollows = i + 1 < addresses.size();
+        const std::optional<Failure> failure = open(anotherFollows);
+        if (!failure)
+            return;
+        if (!anotherFollows || !isUnreachable(failure->code))
+            fail(*failure);
+    }
+}
+
+LdapDirectory::~LdapDirectory() = default;
+
+void LdapDirectory::Unbind::operator()(LDAP* ldap) const
+{
+    ldap_unbind_ext_s(ldap, nullptr, nullptr);
+}
+
+bool LdapDirectory::isUnreachable(int code)
+{
+    return code == LDAP_SERVER_DOWN || code == LDAP_CONNECT_ERROR || code == LDAP_TIMEOUT;
+}
+
+std::optional<LdapDirectory::Failure> LdapDirectory::open(bool anotherAddressFollows)
+{
     startCatchingTrace();
     LDAP* connection = nullptr;
-    const int initialized = ldap_initialize(&connection, m_settings.url.toUtf8().constData());
+    const int initialized = ldap_initialize(&connection, m_address.toUtf8().constData());
     m_connection.reset(connection);
     if (initialized != LDAP_SUCCESS || !connection)
         throw ReportableError(tr("The directory address \"%1\" is not understood: give "
                                  "ldap://server or ldaps://server")
-                                  .arg(m_settings.url));
+                                  .arg(m_address));
 
     const int version = LDAP_VERSION3;
     ldap_set_option(handle(), LDAP_OPT_PROTOCOL_VERSION, &version);
@@ -190,10 +224,10 @@ LdapDirectory::LdapDirectory(LdapSettings settings)
     const timeval limit = timeLimit(m_settings.timeoutSeconds);
     ldap_set_option(handle(), LDAP_OPT_NETWORK_TIMEOUT, &limit);
     ldap_set_option(handle(), LDAP_OPT_TIMEOUT, &limit);
-    // Connecting the other way, the library runs an ldaps:// TLS handshake in a loop that
-    // never waits and never gives up: a server that stops answering mid-handshake keeps a
-    // core busy for good. Connecting asynchronously, each step of the handshake waits for
-    // the server within the limits above.
+    // Connecting the other way, the library runs a TLS handshake in a loop that never
+    // waits and never gives up: a server that stops answering mid-handshake keeps a core
+    // busy for good. Connecting asynchronously, each step of the handshake waits for the
+    // server within the limits above.
     ldap_set_option(handle(), LDAP_OPT_CONNECT_ASYNC, LDAP_OPT_ON);
     if (!m_settings.caFile.isEmpty()) {
         ldap_set_option(handle(), LDAP_OPT_X_TLS_CACERTFILE,
@@ -205,8 +239,7 @@ LdapDirectory::LdapDirectory(LdapSettings settings)
             throw ReportableError(
                 tr("Directory %1: the certificates in \"%2\" could not be read; --ca-file needs "
                    "a file of PEM certificates (%3)")
-                    .arg(m_settings.url, m_settings.caFile,
-                         QString::fromUtf8(ldap_err2string(result))));
+                    .arg(m_address, m_settings.caFile, QString::fromUtf8(ldap_err2string(result))));
     }
 
     if (m_settings.startTls) {
@@ -214,21 +247,32 @@ LdapDirectory::LdapDirectory(LdapSettings settings)
         call.start();
         const int result = ldap_start_tls_s(handle(), nullptr, nullptr);
         if (result != LDAP_SUCCESS)
-            fail(Failure(result, Step::StartTls,
-                         tookTheWholeLimit(call, m_settings.timeoutSeconds)));
+            return Failure(result, Step::StartTls,
+                           tookTheWholeLimit(call, m_settings.timeoutSeconds));
     }
     if (!m_settings.bindDn.isEmpty())
-        bind();
+        return bind();
+    // The connection is made by the first request; when another server could stand in,
+    // a cheap one (the root entry, no attributes) finds out now whether this one answers.
+    if (anotherAddressFollows) {
+        QElapsedTimer call;
+        call.start();
+        char noAttributes[] = "1.1";
+        char* attributes[] = {noAttributes, nullptr};
+        timeval wait = timeLimit(m_settings.timeoutSeconds);
+        LDAPMessage* message = nullptr;
+        const int result = ldap_search_ext_s(handle(), "", LDAP_SCOPE_BASE, "(objectClass=*)",
+                                             attributes, 0, nullptr, nullptr, &wait, 1, &message);
+        const MessagePointer answer(message);
+        // Any answer, a refusal among them, shows that the server is there.
+        if (isUnreachable(result))
+            return Failure(result, Step::Connect,
+                           tookTheWholeLimit(call, m_settings.timeoutSeconds));
+    }
+    return std::nullopt;
 }
 
-LdapDirectory::~LdapDirectory() = default;
-
-void LdapDirectory::Unbind::operator()(LDAP* ldap) const
-{
-    ldap_unbind_ext_s(ldap, nullptr, nullptr);
-}
-
-void LdapDirectory::bind()
+std::optional<LdapDirectory::Failure> LdapDirectory::bind()
 {
     QByteArray dn = m_settings.bindDn.toUtf8();
     berval password{ber_len_t(m_settings.password.size()), m_settings.password.data()};
@@ -241,28 +285,28 @@ void LdapDirectory::bind()
 
     QElapsedTimer call;
     call.start();
-    const auto failBind = [&](int code, int policyError = -1) {
+    const auto failure = [&](int code, int policyError = -1) {
         Failure failure(code, Step::Bind, tookTheWholeLimit(call, m_settings.timeoutSeconds));
         failure.passwordPolicyError = policyError;
-        fail(failure);
+        return failure;
     };
     int id = 0;
     int result = ldap_sasl_bind(handle(), dn.constData(), LDAP_SASL_SIMPLE, &password,
                                 policyRequest ? requestControls : nullptr, nullptr, &id);
     if (result != LDAP_SUCCESS)
-        failBind(result);
+        return failure(result);
     timeval limit = timeLimit(m_settings.timeoutSeconds);
     LDAPMessage* message = nullptr;
     const int received = ldap_result(handle(), id, LDAP_MSG_ALL, &limit, &message);
     const MessagePointer answer(message);
     if (received == 0) {
         ldap_abandon_ext(handle(), id, nullptr, nullptr);
-        failBind(LDAP_TIMEOUT);
+        return failure(LDAP_TIMEOUT);
     }
     if (received < 0) {
         int code = LDAP_OTHER;
         ldap_get_option(handle(), LDAP_OPT_RESULT_CODE, &code);
-        failBind(code);
+        return failure(code);
     }
 
     int code = LDAP_OTHER;
@@ -271,7 +315,7 @@ void LdapDirectory::bind()
                                &responseControls, 0);
     const ControlsPointer controls(responseControls);
     if (result != LDAP_SUCCESS)
-        failBind(result);
+        return failure(result);
     LDAPPasswordPolicyError policyError = PP_noError;
     if (LDAPControl* policy =
             ldap_control_find(LDAP_CONTROL_PASSWORDPOLICYRESPONSE, responseControls, nullptr)) {
@@ -282,7 +326,8 @@ void LdapDirectory::bind()
     // A password reset by an administrator logs on, and then the server refuses everything
     // but changing it.
     if (code != LDAP_SUCCESS || policyError == PP_changeAfterReset)
-        failBind(code, policyError == PP_noError ? -1 : policyError);
+        return failure(code, policyError == PP_noError ? -1 : policyError);
+    return std::nullopt;
 }
 
 QList<DirectoryEntry> LdapDirectory::searchPeople(const QString& base, const QString& filter,
@@ -373,7 +418,7 @@ DirectoryEntry LdapDirectory::findPerson(const QString& base, const QString& fil
             //: %1 the server, %2 the base DN, %3 the login, %4 the LDAP filter searched with
             tr("Directory %1: there is no person with the login \"%3\" under \"%2\"; check "
                "--login, --base and --filter (filter %4)")
-                .arg(m_settings.url, base, login, byLogin));
+                .arg(m_address, base, login, byLogin));
     if (found.size() > 1) {
         QStringList names;
         for (const DirectoryEntry& entry : found)
@@ -383,20 +428,15 @@ DirectoryEntry LdapDirectory::findPerson(const QString& base, const QString& fil
             tr("Directory %1: %n entries have the login \"%2\", but one is needed; narrow "
                "--base or --filter: %3",
                nullptr, int(found.size()))
-                .arg(m_settings.url, login, names.join(QStringLiteral("; "))));
+                .arg(m_address, login, names.join(QStringLiteral("; "))));
     }
     return found.first();
 }
 
 bool LdapDirectory::isEncrypted() const
 {
-    if (m_settings.startTls)
-        return true;
-    const QStringList addresses = m_settings.url.split(u' ', Qt::SkipEmptyParts);
-    return !addresses.isEmpty()
-           && std::all_of(addresses.begin(), addresses.end(), [](const QString& address) {
-                  return address.startsWith(QStringLiteral("ldaps:"), Qt::CaseInsensitive);
-              });
+    return m_settings.startTls
+           || m_address.startsWith(QStringLiteral("ldaps:"), Qt::CaseInsensitive);
 }
 
 void LdapDirectory::fail(const Failure& failure) const
@@ -423,8 +463,7 @@ void LdapDirectory::fail(const Failure& failure) const
     throw ReportableError(
         //: %1 the server's address, %2 what went wrong and what to do, %3 the server's words
         tr("Directory %1: %2 (%3)")
-            .arg(m_settings.url, reasonFor(failure, diagnostic, tls),
-                 words.join(QStringLiteral("; "))));
+            .arg(m_address, reasonFor(failure, diagnostic, tls), words.join(QStringLiteral("; "))));
 }
 
 QString LdapDirectory::reasonFor(const Failure& failure, const QString& diagnostic,
@@ -499,6 +538,9 @@ QString LdapDirectory::reasonFor(const Failure& failure, const QString& diagnost
     case Step::StartTls:
         return tr("the server did not turn on TLS (StartTLS); check that it offers TLS, or give "
                   "an ldaps:// address");
+    case Step::Connect:
+        return tr("the server cannot be reached; check the address and the port, and that the "
+                  "server is running");
     case Step::Bind: return tr("logging on as \"%1\" failed").arg(m_settings.bindDn);
     case Step::Search: return tr("the search under \"%1\" failed").arg(failure.base);
     }

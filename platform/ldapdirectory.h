@@ -7,13 +7,17 @@
 #include <QCoreApplication>
 #include <QString>
 #include <memory>
+#include <optional>
 
 struct ldap;
 
 /** How to reach an LDAP server and who to be there. */
 struct LdapSettings
 {
-    /** "ldap://host[:port]" or "ldaps://host[:port]", several separated by spaces. */
+    /**
+     * "ldap://host[:port]" or "ldaps://host[:port]"; several, separated by spaces, are
+     * tried in turn, the next when a server cannot be reached or does not answer in time.
+     */
     QString url;
     /** Turns an ldap:// connection into TLS before anything is sent. */
     bool startTls = false;
@@ -65,7 +69,7 @@ public:
 
 private:
     /** What the library was doing when a call failed; the message says it in the user's words. */
-    enum class Step { StartTls, Bind, Search };
+    enum class Step { Connect, StartTls, Bind, Search };
 
     /** A call of the library that did not succeed, and what is known about why. */
     struct Failure
@@ -89,7 +93,14 @@ private:
         qsizetype received = 0;
     };
 
-    void bind();
+    /**
+     * Connects to m_address, turns on TLS when asked and binds when a bind DN is given; when
+     * another address follows, makes sure the server answers. What failed, or nothing.
+     */
+    std::optional<Failure> open(bool anotherAddressFollows);
+    std::optional<Failure> bind();
+    /** Whether the code says the server could not be reached or did not answer in time. */
+    static bool isUnreachable(int code);
     [[noreturn]] void fail(const Failure& failure) const;
     QString reasonFor(const Failure& failure, const QString& diagnostic,
                       const QStringList& tlsTrace) const;
@@ -106,5 +117,7 @@ private:
     // First, so that it covers the whole life of the connection, its closing included.
     QuietBrokenPipe m_quietBrokenPipe;
     LdapSettings m_settings;
+    /** The address of m_settings.url the connection is made to. */
+    QString m_address;
     std::unique_ptr<::ldap, Unbind> m_connection;
 };

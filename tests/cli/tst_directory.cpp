@@ -386,13 +386,25 @@ void TestDirectory::generateFindsOnePerson_data()
                        QStringLiteral("--position"), QStringLiteral("Менеджер"),
                        QStringLiteral("--internal"), QStringLiteral("345"),
                        QStringLiteral("--mobile"),   QStringLiteral("+79001234567")};
-    QTest::newRow("logged on where no anonymous reader may search, under a password policy")
-        << QStringList{QStringLiteral("--directory"), m_policed->url(),
+    // Of several addresses, the next is tried when nothing listens at one.
+    const QString closed = QStringLiteral("ldap://127.0.0.1:%1 ").arg(freeLoopbackPort());
+    QTest::newRow("logged on at a second address, where no anonymous reader may search, under "
+                  "a password policy")
+        << QStringList{QStringLiteral("--directory"), closed + m_policed->url(),
                        QStringLiteral("--base"),      People,
                        QStringLiteral("--login"),     QStringLiteral("ivanov"),
                        QStringLiteral("--bind-dn"),   readerDn(QStringLiteral("reader"))}
         << ReaderPassword
         << QStringList{QStringLiteral("--name"), QStringLiteral("Иванов Иван Петрович")};
+    QTest::newRow("anonymously at a second address")
+        << QStringList{QStringLiteral("--directory"), closed + url,
+                       QStringLiteral("--base"),      People,
+                       QStringLiteral("--login"),     QStringLiteral("petrov")}
+        << QByteArray()
+        << QStringList{QStringLiteral("--name"),     QStringLiteral("Петров Павел"),
+                       QStringLiteral("--position"), QStringLiteral("Менеджер"),
+                       QStringLiteral("--internal"), QStringLiteral("345"),
+                       QStringLiteral("--mobile"),   QStringLiteral("+79001234567")};
 }
 
 void TestDirectory::generateFindsOnePerson()
