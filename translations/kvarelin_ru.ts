@@ -193,6 +193,88 @@
     </message>
 </context>
 <context>
+    <name>EvolutionSignatures</name>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be made.</source>
+        <translation>Папку «%1» не удаётся создать.</translation>
+    </message>
+</context>
+<context>
+    <name>GenerateCommand</name>
+    <message>
+        <source>%1: the signature is now used for %2 (%3).</source>
+        <translation>%1: подпись теперь используется для %2 (%3).</translation>
+    </message>
+    <message>
+        <source>%1: the signature was not connected, as no address was given (--email).</source>
+        <translation>%1: подпись не подключена: адрес не указан (--email).</translation>
+    </message>
+    <message>
+        <source>%1: the signature was not connected, as no identity has the address %2.</source>
+        <translation>%1: подпись не подключена: ни у одной учётной записи нет адреса %2.</translation>
+    </message>
+    <message>
+        <source>Makes one signature as a click on the window&apos;s save icon does: fills the template,
+writes the preview copy &lt;Base&gt;.htm into the current directory and, with --files,
+the signature set &lt;Base&gt;.htm, .txt and .rtf into the signature folder and opens
+that folder. The signature folder is $APPDATA/Microsoft/Signatures/ where APPDATA
+is set, else ~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/
+signatures/, made when missing), unless --signature-folder names another.
+&lt;Base&gt; is the full name in Latin letters (DefaultSign when empty).
+</source>
+        <translation>Делает одну подпись, как нажатие на значок сохранения в окне: заполняет шаблон,
+пишет копию для просмотра &lt;Base&gt;.htm в текущий каталог и, с --files, набор файлов
+подписи &lt;Base&gt;.htm, .txt и .rtf в папку подписей и открывает эту папку. Папка
+подписей — $APPDATA/Microsoft/Signatures/, если задана APPDATA, иначе
+~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/signatures/,
+создаётся, если её нет), если только --signature-folder не называет другую.
+&lt;Base&gt; — ФИО латиницей (DefaultSign, если ФИО пусто).
+</translation>
+    </message>
+    <message>
+        <source>
+With --files the set is then connected to the user&apos;s mail programs, unless
+--no-mail-client is given: every Thunderbird identity with the --email address
+(letter case ignored, in every profile of ~/.thunderbird and of the snap and
+flatpak Thunderbird) attaches &lt;Base&gt;.htm as its signature, and every Evolution
+identity with it uses it as an HTML signature. A line on standard error tells
+what each mail program made of it. A profile Thunderbird is running with is left
+alone: it writes its settings over when it closes.
+In a logon script, before the mail program starts:
+  kvarelin-cli generate --directory ldaps://dc1.example.ru
+    --base &quot;dc=example,dc=ru&quot;
+    --template /usr/local/share/kvarelin/templates/corporate_template.htm
+    --files --no-open
+Exit status: 0 done, 1 the run failed, showed a notice, or left a mail program
+that has the address without the signature (or the directory failed), 2 the
+command line is wrong.</source>
+        <translation>
+С --files набор затем подключается к почтовым программам пользователя, если не указан
+--no-mail-client: каждая учётная запись Thunderbird с адресом из --email (регистр не
+важен; во всех профилях ~/.thunderbird и Thunderbird из snap и flatpak) получает
+&lt;Base&gt;.htm подписью, а каждая учётная запись Evolution с этим адресом — подпись HTML.
+Строка в стандартном потоке ошибок говорит, что сделала с набором каждая почтовая
+программа. Профиль, с которым запущен Thunderbird, не трогается: закрываясь,
+Thunderbird перезаписывает свои настройки.
+В сценарии входа, до запуска почтовой программы:
+  kvarelin-cli generate --directory ldaps://dc1.example.ru
+    --base &quot;dc=example,dc=ru&quot;
+    --template /usr/local/share/kvarelin/templates/corporate_template.htm
+    --files --no-open
+Коды завершения: 0 — готово, 1 — запуск не удался, показал уведомление или оставил
+без подписи почтовую программу с этим адресом (или не удалось обратиться к каталогу),
+2 — неверная командная строка.</translation>
+    </message>
+    <message>
+        <source>Writes the signature set into this folder instead of the signature folder (which see above); it is not made.</source>
+        <translation>Пишет набор файлов подписи в эту папку вместо папки подписей (см. выше); папка не создаётся.</translation>
+    </message>
+    <message>
+        <source>Leaves the mail programs&apos; settings alone: the set is only written.</source>
+        <translation>Не трогает настройки почтовых программ: набор только записывается.</translation>
+    </message>
+</context>
+<context>
     <name>InputFields</name>
     <message>
         <source>%1: &quot;%2&quot; is not a Russian number: after &quot;+&quot; comes the country code, and the field holds only Russia&apos;s, 7; write &quot;+7 ...&quot; or &quot;8 ...&quot;</source>
@@ -203,6 +285,13 @@
         <source>%1: &quot;%2&quot; is not a mobile number; give 10 digits, or 11 starting with 7 or 8, e.g. &quot;8 912 345-67-89&quot;</source>
         <extracomment>%1 where the number came from (an option, a column), %2 the number</extracomment>
         <translation>%1: «%2» — не номер мобильного; нужно 10 цифр или 11, начиная с 7 или 8, например «8 912 345-67-89»</translation>
+    </message>
+</context>
+<context>
+    <name>KeyFile</name>
+    <message>
+        <source>The file &quot;%1&quot; cannot be read: %2.</source>
+        <translation>Файл «%1» не удаётся прочитать: %2.</translation>
     </message>
 </context>
 <context>
@@ -353,6 +442,80 @@
     <message>
         <source>wrong name or password for &quot;%1&quot;; check --bind-dn and the password</source>
         <translation>неверное имя или пароль для «%1»; проверьте --bind-dn и пароль</translation>
+    </message>
+</context>
+<context>
+    <name>MozillaPrefs</name>
+    <message>
+        <source>a &quot;/&quot; that starts no comment</source>
+        <translation>«/», с которого не начинается комментарий</translation>
+    </message>
+    <message>
+        <source>a quoted text that does not end</source>
+        <translation>незакрытый текст в кавычках</translation>
+    </message>
+    <message>
+        <source>a NUL character</source>
+        <translation>символ NUL</translation>
+    </message>
+    <message>
+        <source>no value (a quoted text, true, false or a number)</source>
+        <translation>нет значения (текста в кавычках, true, false или числа)</translation>
+    </message>
+    <message>
+        <source>a comment that does not end</source>
+        <translation>незакрытый комментарий</translation>
+    </message>
+    <message>
+        <source>an escape with &quot;\&quot; Thunderbird does not know</source>
+        <translation>незнакомая Thunderbird экранирующая последовательность с «\»</translation>
+    </message>
+    <message>
+        <source>a number too large for Thunderbird</source>
+        <translation>слишком большое для Thunderbird число</translation>
+    </message>
+    <message>
+        <source>something other than user_pref(...);</source>
+        <translation>что-то кроме user_pref(...);</translation>
+    </message>
+    <message>
+        <source>no &quot;(&quot; after user_pref</source>
+        <translation>нет «(» после user_pref</translation>
+    </message>
+    <message>
+        <source>no setting name in quotes after &quot;(&quot;</source>
+        <translation>нет имени настройки в кавычках после «(»</translation>
+    </message>
+    <message>
+        <source>no &quot;,&quot; after the setting name</source>
+        <translation>нет «,» после имени настройки</translation>
+    </message>
+    <message>
+        <source>no &quot;)&quot; after the value</source>
+        <translation>нет «)» после значения</translation>
+    </message>
+    <message>
+        <source>no &quot;;&quot; after &quot;)&quot;</source>
+        <translation>нет «;» после «)»</translation>
+    </message>
+    <message>
+        <source>The Thunderbird settings file &quot;%1&quot; holds at line %2 what Thunderbird does not write there (%3); it was left as it was.</source>
+        <translation>В файле настроек Thunderbird «%1» в строке %2 есть то, чего Thunderbird туда не пишет (%3); файл оставлен как был.</translation>
+    </message>
+</context>
+<context>
+    <name>ThunderbirdSignatures</name>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be made for a copy of the signature.</source>
+        <translation>Папку «%1» для копии подписи не удаётся создать.</translation>
+    </message>
+    <message>
+        <source>Thunderbird is running with the profile &quot;%1&quot; (%2): its settings were left as they were, as Thunderbird writes them over when it closes. Close Thunderbird and make the signature again.</source>
+        <translation>Thunderbird запущен с профилем «%1» (%2): его настройки оставлены как были, потому что, закрываясь, Thunderbird их перезаписывает. Закройте Thunderbird и сделайте подпись снова.</translation>
+    </message>
+    <message>
+        <source>The Thunderbird profile list &quot;%1&quot; has a section [%2] without a Path, which Thunderbird would not start with.</source>
+        <translation>В списке профилей Thunderbird «%1» есть раздел [%2] без Path, с которым Thunderbird не запустился бы.</translation>
     </message>
 </context>
 </TS>

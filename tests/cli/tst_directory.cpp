@@ -898,10 +898,10 @@ void TestDirectory::passwordReachesNoChild()
     const CliRun run =
         runCli({QStringLiteral("generate"), QStringLiteral("--template"), templatePath(),
                 QStringLiteral("--files"), QStringLiteral("--no-open"),
-                QStringLiteral("--signature-folder"), path(QStringLiteral("signatures")),
-                QStringLiteral("--directory"), m_server->url(), QStringLiteral("--base"), People,
-                QStringLiteral("--login"), QStringLiteral("petrov"), QStringLiteral("--bind-dn"),
-                ReaderDn},
+                QStringLiteral("--no-mail-client"), QStringLiteral("--signature-folder"),
+                path(QStringLiteral("signatures")), QStringLiteral("--directory"), m_server->url(),
+                QStringLiteral("--base"), People, QStringLiteral("--login"),
+                QStringLiteral("petrov"), QStringLiteral("--bind-dn"), ReaderDn},
                m_dir->path(), environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(QFileInfo::exists(path(QStringLiteral("signatures/Petrov_Pavel.rtf"))));
