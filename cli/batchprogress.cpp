@@ -1,6 +1,7 @@
 #include "batchprogress.h"
 
 #include "console.h"
+#include "stopreport.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void BatchProgress::itemDone(const BatchItem& item, const BatchItemOutcome& outc
 {
     if (!outcome.error.isEmpty())
         printError(QStringLiteral("%1: %2").arg(item.source, outcome.error));
-    warnAboutSignatureFiles(outcome.files);
+    warnAboutBatchItem(item, outcome);
 }
 
 void BatchProgress::batchProblem(const QString& text)
@@ -36,6 +37,7 @@ void BatchProgress::progress(int done, int total)
 {
     m_done = done;
     m_total = total;
+    recordBatchProgress(done, total);
     if (m_showBar)
         showStatusLine(counted(done, total));
 }

@@ -315,6 +315,7 @@ int runGenerate(const QStringList& arguments)
     for (const QString& path : written)
         printLine(QDir::toNativeSeparators(path));
     warnAboutSignatureFiles(written);
+    warnAboutLostLetters(written, input);
     // The window's run goes on after a notice; the files listed are what it left.
     return host.noticeShown() || host.mailClientFailed() ? 1 : 0;
 }

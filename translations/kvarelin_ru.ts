@@ -57,6 +57,21 @@
     </message>
 </context>
 <context>
+    <name>Console</name>
+    <message>
+        <source>cannot write to standard output: %1</source>
+        <translation>не удаётся писать в стандартный вывод: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>не удаётся писать в стандартный вывод</translation>
+    </message>
+    <message>
+        <source>the signature is written without the picture &quot;%1&quot;: %2</source>
+        <translation>подпись записана без картинки «%1»: %2</translation>
+    </message>
+</context>
+<context>
     <name>DirectoryOptions</name>
     <message>
         <source>%1: &quot;%2&quot; is not a whole number above 0</source>
@@ -504,6 +519,109 @@ Thunderbird перезаписывает свои настройки.
     </message>
 </context>
 <context>
+    <name>ProgramArguments</name>
+    <message>
+        <source>argument %1 (&quot;%2&quot;) is not UTF-8 text; give names and values in UTF-8</source>
+        <translation>аргумент %1 («%2») — не текст в UTF-8; задавайте имена и значения в UTF-8</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureCheck</name>
+    <message>
+        <source>the plain text has &quot;%1&quot; as &quot;%2&quot;: its code page %3 lacks those letters</source>
+        <translation>в простом тексте «%1» записано как «%2»: в его кодовой странице %3 нет этих букв</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureFolderLock</name>
+    <message>
+        <source>The signature folder&apos;s lock file &quot;%1&quot; cannot be read (%2), so the program that holds the folder is not known. If no Kvarelin is writing signatures into the folder, have the file deleted.</source>
+        <translation>Файл блокировки папки подписей «%1» не читается (%2), поэтому неизвестно, какая программа держит папку. Если ни один Кварелин не пишет подписи в эту папку, попросите удалить файл.</translation>
+    </message>
+    <message>
+        <source>The signature folder&apos;s lock file &quot;%1&quot; is empty, so it names no program that holds the folder. If no Kvarelin is writing signatures into the folder, delete the file.</source>
+        <translation>Файл блокировки папки подписей «%1» пуст и не называет программу, которая держит папку. Если ни один Кварелин не пишет подписи в эту папку, удалите файл.</translation>
+    </message>
+    <message>
+        <source>The signature folder&apos;s lock file &quot;%1&quot; names no program that holds the folder. If no Kvarelin is writing signatures into the folder, delete the file.</source>
+        <translation>Файл блокировки папки подписей «%1» не называет программу, которая держит папку. Если ни один Кварелин не пишет подписи в эту папку, удалите файл.</translation>
+    </message>
+    <message>
+        <source>You may not write the signature folder&apos;s lock file &quot;%1&quot;, made by %2, so Kvarelin could not take it over once that program ends. If no Kvarelin is writing signatures into the folder, have the file deleted by its owner or an administrator.</source>
+        <translation>Вам нельзя изменять файл блокировки папки подписей «%1», созданный %2, поэтому Кварелин не смог бы перенять его, когда та программа завершится. Если ни один Кварелин не пишет подписи в эту папку, попросите владельца файла или администратора удалить его.</translation>
+    </message>
+    <message>
+        <source>The signature folder &quot;%1&quot; is still held by %2 on the computer &quot;%3&quot; after %4 minutes. If no Kvarelin runs on &quot;%3&quot; any more, delete the file &quot;%5&quot;.</source>
+        <translation>Папку подписей «%1» всё ещё держит %2 на компьютере «%3», спустя %4 мин. Если на «%3» больше не работает ни один Кварелин, удалите файл «%5».</translation>
+    </message>
+    <message>
+        <source>Waiting for the signature folder &quot;%1&quot;: %2 is writing signatures into it. Waiting at most %3 minutes.</source>
+        <translation>Жду папку подписей «%1»: в неё пишет подписи %2. Жду не дольше %3 мин.</translation>
+    </message>
+    <message>
+        <source>Waiting for the signature folder &quot;%1&quot;: %2 on the computer &quot;%3&quot; holds it. Waiting at most %4 minutes; if no Kvarelin runs on &quot;%3&quot; any more, delete the file &quot;%5&quot;.</source>
+        <translation>Жду папку подписей «%1»: её держит %2 на компьютере «%3». Жду не дольше %4 мин; если на «%3» больше не работает ни один Кварелин, удалите файл «%5».</translation>
+    </message>
+</context>
+<context>
+    <name>SignaturePictures</name>
+    <message>
+        <source>&quot;%1&quot; is not a picture.</source>
+        <translation>«%1» — не картинка.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a path on a Windows drive.</source>
+        <translation>«%1» — путь на диске Windows.</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureSet</name>
+    <message>
+        <source>Cannot create the folder &quot;%1&quot;</source>
+        <translation>Не удаётся создать папку «%1»</translation>
+    </message>
+</context>
+<context>
+    <name>StaffList</name>
+    <message>
+        <source>the row has %1 cells where the header has %2: a cell holding the separator must be in quotes</source>
+        <translation>ячеек в строке: %1, а в заголовке: %2; ячейку с разделителем нужно взять в кавычки</translation>
+    </message>
+    <message>
+        <source>the row has %1 cells where the header has %2: the row is cut short, or separators are missing</source>
+        <translation>ячеек в строке: %1, а в заголовке: %2; строка оборвана или в ней не хватает разделителей</translation>
+    </message>
+</context>
+<context>
+    <name>StopReport</name>
+    <message>
+        <source>stopped by %1; the files of this run may be incomplete: run it again</source>
+        <translation>остановлено (%1); файлы этого запуска могут быть неполными: запустите его снова</translation>
+    </message>
+    <message>
+        <source>stopped by %1 after %2 of %3 people; the files of this batch may be incomplete: run it again</source>
+        <translation>остановлено (%1) после %2 из %3 человек; файлы этого пакета могут быть неполными: запустите его снова</translation>
+    </message>
+</context>
+<context>
+    <name>StopSignals</name>
+    <message>
+        <source>signal %1</source>
+        <translation>сигнал %1</translation>
+    </message>
+</context>
+<context>
+    <name>TextBuffer</name>
+    <message>
+        <source>The file &quot;%1&quot; is in UTF-32, which templates cannot be in. Save the template as UTF-8.</source>
+        <translation>Файл «%1» в кодировке UTF-32, а шаблон в ней быть не может. Сохраните шаблон в UTF-8.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not a text file: it holds control characters that no HTML template has. Is it a picture, a document or an archive? (A template saved as UTF-16 needs its byte-order mark.)</source>
+        <translation>Файл «%1» — не текстовый: в нём есть управляющие символы, каких не бывает в шаблоне HTML. Может быть, это картинка, документ или архив? (Шаблону в UTF-16 нужна метка порядка байтов.)</translation>
+    </message>
+</context>
+<context>
     <name>ThunderbirdSignatures</name>
     <message>
         <source>The folder &quot;%1&quot; cannot be made for a copy of the signature.</source>
@@ -516,6 +634,13 @@ Thunderbird перезаписывает свои настройки.
     <message>
         <source>The Thunderbird profile list &quot;%1&quot; has a section [%2] without a Path, which Thunderbird would not start with.</source>
         <translation>В списке профилей Thunderbird «%1» есть раздел [%2] без Path, с которым Thunderbird не запустился бы.</translation>
+    </message>
+</context>
+<context>
+    <name>replaceFile</name>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. The file is write-protected.</source>
+        <translation>Не удаётся записать файл «%1». Файл защищён от записи.</translation>
     </message>
 </context>
 </TS>

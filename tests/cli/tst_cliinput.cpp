@@ -179,7 +179,7 @@ void TestCliInput::readsStaffColumns()
         parseCsv(QByteArray(" фио ;EMAIL;Отдел;Мобильный;Дополнительный;Внутренний\n"
                             "Иванов Иван;i@x.ru;ИТ;8 912 345-67-89;;012\n"
                             ";;;\n"
-                            "Петров Пётр\n"),
+                            "Петров Пётр;;;;;\n"),
                  QStringLiteral("staff.csv"));
     const StaffList staff = readStaffList(records, QStringLiteral("staff.csv"));
 
@@ -197,7 +197,7 @@ void TestCliInput::readsStaffColumns()
     QCOMPARE(first.Mobile, QStringLiteral("+7 912 345 67 89"));
     QCOMPARE(first.ExtraMobileOn, false);
 
-    // Missing cells take the window's initial values.
+    // Empty cells take the window's initial values.
     const TSignatureInput second = inputForStaffRow(staff.rows[1], staff, QStringLiteral("t.htm"));
     QCOMPARE(second.Position, QString());
     QCOMPARE(second.InternalNumber, QStringLiteral("000"));
@@ -243,6 +243,15 @@ void TestCliInput::checksStaffRows_data()
         << QStringLiteral("column \"Мобильный\": \"+8 (495) 123-45-67\" is not a Russian number: "
                           "after \"+\" comes the country code, and the field holds only "
                           "Russia's, 7; write \"+7 ...\" or \"8 ...\"");
+    // The cells no longer line up with the columns: the e-mail would be taken for a position.
+    QTest::newRow("unquoted separator in the name")
+        << QByteArray("Иванов, Иван,Инженер,i@x.ru,")
+        << QStringLiteral("the row has 5 cells where the header has 4: a cell holding the "
+                          "separator must be in quotes");
+    QTest::newRow("row cut short")
+        << QByteArray("Иванов Иван,Инж")
+        << QStringLiteral("the row has 2 cells where the header has 4: the row is cut short, or "
+                          "separators are missing");
 }
 
 void TestCliInput::checksStaffRows()
