@@ -9,6 +9,7 @@
 #include "reportableerror.h"
 #include "stopreport.h"
 #include "stopsignals.h"
+#include "translations.h"
 #include "usageerror.h"
 #include "waitlistener.h"
 
@@ -48,13 +49,18 @@ int runCommand(const QStringList& arguments)
 // command. Returns the exit status, or -1 for a command to run.
 int answerWithoutEngine(int argc, char* argv[])
 {
+    if (argc >= 2 && (QByteArrayView(argv[1]) == "generate" || QByteArrayView(argv[1]) == "batch"))
+        return -1;
+    // A plain application object, which loads no platform plug-in, for the translations;
+    // it is given no argument to take for itself.
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    const Translations translations(Translations::userLocale());
     if (argc < 2) {
         printError(QStringLiteral("no command given; run \"kvarelin-cli --help\""));
         return 2;
     }
     const QByteArrayView first(argv[1]);
-    if (first == "generate" || first == "batch")
-        return -1;
     if (first == "--help" || first == "-h" || first == "help") {
         std::fputs(Usage, stdout);
         return 0;
@@ -107,13 +113,13 @@ int runReported(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    quietQtMessages();
     // Output that did not reach standard output (a full disk behind a redirect) fails the run.
     if (const int status = answerWithoutEngine(argc, argv); status >= 0) {
         const bool outputWritten = finishStandardOutput();
         return outputWritten || status != 0 ? status : 1;
     }
     StopSignals stopSignals;
-    quietQtMessages();
     prepareBrowserEngine();
     // The browser engine needs a platform plug-in; without a display it renders offscreen.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
@@ -127,6 +133,7 @@ int main(int argc, char* argv[])
     QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("kvarelin-cli"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KVARELIN_VERSION));
+    const Translations translations(Translations::userLocale());
     QStringList arguments;
     try {
         arguments = programArguments(argc, argv);

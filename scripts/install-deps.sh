@@ -7,6 +7,8 @@ packages=(
     build-essential cmake clang-format
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev libxkbcommon-dev
     libcsv-dev libldap-dev libglib2.0-dev pkg-config
+    # The translation catalogues: lupdate and lrelease, and Qt's own texts in Russian
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # Running: the RTF converter and the fonts signatures use
     libreoffice-writer-nogui
     fonts-liberation2 fonts-dejavu-core

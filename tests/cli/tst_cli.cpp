@@ -258,7 +258,8 @@ void TestCli::refusesABadCommandLine_data()
     QTest::newRow("extra mobile with a foreign code")
         << generate
                + QStringList{QStringLiteral("--extra-mobile"), QStringLiteral("+44 20 7946 0958")}
-        << QStringLiteral("error: --extra-mobile: \"+44 20 7946 0958\" is not a mobile number");
+        << QStringLiteral("error: --extra-mobile: \"+44 20 7946 0958\" is not a Russian number: "
+                          "after \"+\" comes the country code");
     QTest::newRow("two-digit extension")
         << generate + QStringList{QStringLiteral("--internal"), QStringLiteral("12")}
         << QStringLiteral("error: --internal: \"12\" is not an extension");

@@ -51,7 +51,11 @@ void TestCliInput::normalizesMobileNumbers_data()
     QTest::newRow("too few digits") << QStringLiteral("912345678") << QString();
     QTest::newRow("too many digits") << QStringLiteral("891234567890") << QString();
     QTest::newRow("country code 3") << QStringLiteral("39123456789") << QString();
-    QTest::newRow("+8") << QStringLiteral("+89123456789") << QString();
+    // The trunk prefix 8 with a "+": no country code starts with 89.
+    QTest::newRow("+8 before a mobile number") << QStringLiteral("+8 912 345 67 89") << number;
+    QTest::newRow("+8 before a landline: +84 is Viet Nam's")
+        << QStringLiteral("+8 495 123-45-67") << QString();
+    QTest::newRow("another country") << QStringLiteral("+375 29 123-45-67") << QString();
     QTest::newRow("+ with ten digits") << QStringLiteral("+9123456789") << QString();
     QTest::newRow("+ inside") << QStringLiteral("8+9123456789") << QString();
     QTest::newRow("letters") << QStringLiteral("8 912 ABC-67-89") << QString();
@@ -234,6 +238,11 @@ void TestCliInput::checksStaffRows_data()
         << QStringLiteral(
                "column \"Мобильный\": \"12345\" is not a mobile number; give 10 digits, or 11 "
                "starting with 7 or 8, e.g. \"8 912 345-67-89\"");
+    QTest::newRow("mobile of another country")
+        << QByteArray("Иванов Иван,,,+8 (495) 123-45-67")
+        << QStringLiteral("column \"Мобильный\": \"+8 (495) 123-45-67\" is not a Russian number: "
+                          "after \"+\" comes the country code, and the field holds only "
+                          "Russia's, 7; write \"+7 ...\" or \"8 ...\"");
     // The cells no longer line up with the columns: the e-mail would be taken for a position.
     QTest::newRow("unquoted separator in the name")
         << QByteArray("Иванов, Иван,Инженер,i@x.ru,")
