@@ -3,6 +3,9 @@
 #include "reportableerror.h"
 #include "textpage.h"
 
+#include <QObject>
+#include <QTimer>
+
 #include <chrono>
 
 namespace {
@@ -18,18 +21,31 @@ QString HtmlToText(const QString& html)
     return page.extractText(html, TimeLimit);
 }
 
-QString WebEnginePlainTextConverter::HtmlToText(const QString& html)
+WebEnginePlainTextConverter::WebEnginePlainTextConverter() = default;
+WebEnginePlainTextConverter::~WebEnginePlainTextConverter() = default;
+
+void WebEnginePlainTextConverter::prepareInBackground()
 {
-    return ::HtmlToText(html);
+    if (m_page || m_context)
+        return;
+    m_context = std::make_unique<QObject>();
+    // Not at once: a window shows first, and a command line reads its input first.
+    QTimer::singleShot(0, m_context.get(), [this] {
+        if (!m_page)
+            makePage();
+    });
 }
 
-SharedPagePlainTextConverter::SharedPagePlainTextConverter() = default;
-SharedPagePlainTextConverter::~SharedPagePlainTextConverter() = default;
+void WebEnginePlainTextConverter::makePage()
+{
+    m_page = std::make_unique<TextPage>();
+    m_page->openBlankPage();
+}
 
-QString SharedPagePlainTextConverter::HtmlToText(const QString& html)
+QString WebEnginePlainTextConverter::HtmlToText(const QString& html)
 {
     if (!m_page)
-        m_page = std::make_unique<TextPage>();
+        makePage();
     try {
         return m_page->extractText(html, TimeLimit);
     } catch (const ReportableError&) {
