@@ -7,6 +7,8 @@ packages=(
     build-essential cmake clang-format
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev libxkbcommon-dev
     libcsv-dev libldap-dev
+    # LibreOffice's SDK: the UNO headers and libraries of the helper that keeps it running
+    libreoffice-dev
     # Running: the RTF converter and the fonts signatures use
     libreoffice-writer-nogui
     fonts-liberation2 fonts-dejavu-core

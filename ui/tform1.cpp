@@ -53,6 +53,13 @@ QFont windowFont()
 
 struct TForm1::PlatformServices
 {
+    // LibreOffice and the text page get ready while the user types.
+    PlatformServices()
+    {
+        rtf.startInBackground();
+        plainText.prepareInBackground();
+    }
+
     WebEnginePlainTextConverter plainText;
     LibreOfficeConverter rtf;
     DesktopFolderOpener folderOpener;
