@@ -145,7 +145,18 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
 {
     HeldLibreOfficeProfile held;
     QStringList busy;
-    QString firstProblem;
+    QStringList passedOver;  // what was wrong with the locks of folders not used
+    // Takes the folder; the locks passed over on the way are told with the folder used.
+    const auto take = [&](const QString& folder, std::unique_ptr<QLockFile> lock) {
+        held.folder = folder;
+        held.lock = std::move(lock);
+        if (notice) {
+            for (const QString& problem : passedOver)
+                notice(problem + u' '
+                       + tr("Another profile is used instead: \"%1\".").arg(shown(folder)));
+        }
+        return std::move(held);
+    };
     for (const QString& folder : folders) {
         const QString path = lockPathOf(folder);
         // The lock lies beside the profile: its folder must be there first.
@@ -155,20 +166,13 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
                 held.problem = *problem;
                 return held;
             }
-            if (firstProblem.isEmpty())
-                firstProblem = *problem;
-            if (notice)
-                notice(*problem + u' '
-                       + tr("Another profile is used instead: \"%1\".").arg(shown(folder)));
+            passedOver.append(*problem);
             continue;
         }
         auto lock = std::make_unique<QLockFile>(path);
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
-            held.folder = folder;
-            held.lock = std::move(lock);
-            return held;
-        }
+        if (lock->tryLock(0))
+            return take(folder, std::move(lock));
         if (lock->error() != QLockFile::LockFailedError) {
             held.problem =
                 tr("The LibreOffice profile lock \"%1\" cannot be made.").arg(shown(path));
@@ -177,7 +181,7 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
         busy.append(folder);
     }
     if (busy.isEmpty()) {
-        held.problem = firstProblem;
+        held.problem = passedOver.value(0);
         return held;
     }
 
@@ -204,11 +208,8 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
         for (const QString& folder : busy) {
             auto lock = std::make_unique<QLockFile>(lockPathOf(folder));
             lock->setStaleLockTime(0);
-            if (lock->tryLock(0)) {
-                held.folder = folder;
-                held.lock = std::move(lock);
-                return held;
-            }
+            if (lock->tryLock(0))
+                return take(folder, std::move(lock));
         }
         Interruption::throwIfRequested();
         if (deadline.hasExpired())
