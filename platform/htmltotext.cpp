@@ -24,13 +24,13 @@ QString HtmlToText(const QString& html)
 WebEnginePlainTextConverter::WebEnginePlainTextConverter() = default;
 WebEnginePlainTextConverter::~WebEnginePlainTextConverter() = default;
 
-void WebEnginePlainTextConverter::prepareInBackground()
+void WebEnginePlainTextConverter::prepareInBackground(std::chrono::milliseconds delay)
 {
     if (m_page || m_context)
         return;
     m_context = std::make_unique<QObject>();
-    // Not at once: a window shows first, and a command line reads its input first.
-    QTimer::singleShot(0, m_context.get(), [this] {
+    // Never at once: a window shows first, and a command line reads its input first.
+    QTimer::singleShot(delay, m_context.get(), [this] {
         if (!m_page)
             makePage();
     });

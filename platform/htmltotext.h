@@ -3,6 +3,7 @@
 #include "signatureservices.h"
 
 #include <QString>
+#include <chrono>
 #include <memory>
 
 class QObject;
@@ -33,10 +34,10 @@ public:
     ~WebEnginePlainTextConverter() override;
 
     /**
-     * Makes the page soon, once the event loop runs, and has it open its blank document
-     * without waiting for it: the first conversion then finds the page ready.
+     * Makes the page from the event loop, after the delay, and has it open its blank
+     * document without waiting for it: the first conversion then finds the page ready.
      */
-    void prepareInBackground();
+    void prepareInBackground(std::chrono::milliseconds delay = {});
 
     QString HtmlToText(const QString& html) override;
 

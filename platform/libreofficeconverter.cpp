@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <utility>
 
@@ -303,8 +304,13 @@ bool LibreOfficeConverter::keepsOfficeRunning() const
     return !residentOfficeProgram(program()).isEmpty();
 }
 
-void LibreOfficeConverter::startInBackground()
+void LibreOfficeConverter::startInBackground(std::chrono::milliseconds delay)
 {
+    if (delay.count() > 0) {
+        m_delayedStart = std::make_unique<QObject>();
+        QTimer::singleShot(delay, m_delayedStart.get(), [this] { startInBackground(); });
+        return;
+    }
     const std::lock_guard lock(m_mutex);
     const QString office = residentOfficeProgram(program());
     if (office.isEmpty())

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 
+class QObject;
 struct HeldLibreOfficeProfile;
 class ResidentLibreOffice;
 
@@ -78,9 +79,10 @@ public:
     /**
      * Starts the resident office without waiting for it, so that the first conversion
      * finds it ready; does nothing when it runs or cannot run, or when every profile is
-     * in use (the first conversion waits for one then).
+     * in use (the first conversion waits for one then). With a delay, the start comes that
+     * much later from the event loop of this thread (a window shows itself first).
      */
-    void startInBackground();
+    void startInBackground(std::chrono::milliseconds delay = {});
     /** True when conversions go to a resident office (see LibreOfficeSettings). */
     bool keepsOfficeRunning() const;
 
@@ -135,4 +137,5 @@ private:
     // Declared before the office, so that the office ends before its profile is let go.
     std::unique_ptr<HeldLibreOfficeProfile> m_profile;
     std::unique_ptr<ResidentLibreOffice> m_office;
+    std::unique_ptr<QObject> m_delayedStart;  // a start still to come goes with it
 };

@@ -53,11 +53,12 @@ QFont windowFont()
 
 struct TForm1::PlatformServices
 {
-    // LibreOffice and the text page get ready while the user types.
+    // LibreOffice and the text page get ready while the user types, once the window and
+    // its preview have shown.
     PlatformServices()
     {
-        rtf.startInBackground();
-        plainText.prepareInBackground();
+        rtf.startInBackground(std::chrono::milliseconds(600));
+        plainText.prepareInBackground(std::chrono::milliseconds(600));
     }
 
     WebEnginePlainTextConverter plainText;

@@ -8,9 +8,11 @@
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -75,6 +77,7 @@ std::string singleInstancePipeName(const std::string& profileUrl)
 struct UnoConversion::Bridge
 {
     Reference<uno::XComponentContext> localContext;
+    Reference<uno::XComponentContext> office;
     Reference<frame::XDesktop2> desktop;
 };
 
@@ -98,6 +101,7 @@ bool UnoConversion::connect(const std::string& pipeName)
             resolver->resolve(
                 fromUtf8("uno:pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext")),
             uno::UNO_QUERY_THROW);
+        m_bridge->office = office;
         m_bridge->desktop = frame::Desktop::create(office);
         return true;
     } catch (const connection::NoConnectException&) {
@@ -109,24 +113,16 @@ ConversionResult UnoConversion::convert(const std::string& inputUrl, const std::
 {
     ConversionResult result;
     try {
-        // As soffice --convert-to opens a file: hidden and read-only; with Writer's own
-        // HTML import, as the web import has no RTF export; no macros, no links updated.
-        const Reference<lang::XComponent> document = m_bridge->desktop->loadComponentFromURL(
-            fromUtf8(inputUrl), OUString::createFromAscii("_blank"), 0,
-            properties({
-                property("Hidden", uno::Any(true)),
-                property("ReadOnly", uno::Any(true)),
-                property("FilterName", uno::Any(OUString::createFromAscii("HTML (StarWriter)"))),
-                property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
-                property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE)),
-                property("PickListEntry", uno::Any(false)),
-            }));
-        if (!document.is()) {
-            result.ending = ConversionResult::Ending::Failed;
-            result.message = "source file could not be loaded";
-            return result;
-        }
-        // The document is closed however storing it ends.
+        // Writer's own HTML import, as the web import has no RTF export; read-only, no
+        // macros, no links updated, not in the list of recent files. The document model is
+        // made without a frame or view: soffice --convert-to opens files in a hidden window,
+        // which takes three times as long and gives the same RTF (but for \viewscale, the
+        // zoom of a window there is none of here).
+        const Reference<frame::XLoadable> loadable(
+            m_bridge->office->getServiceManager()->createInstanceWithContext(
+                OUString::createFromAscii("com.sun.star.text.TextDocument"), m_bridge->office),
+            uno::UNO_QUERY_THROW);
+        // The document is closed however loading or storing it ends.
         struct Closer
         {
             Reference<lang::XComponent> document;
@@ -141,7 +137,17 @@ ConversionResult UnoConversion::convert(const std::string& inputUrl, const std::
                 } catch (const uno::Exception&) {
                 }
             }
-        } closer{document};
+        } closer{Reference<lang::XComponent>(loadable, uno::UNO_QUERY_THROW)};
+        loadable->load(properties({
+            property("URL", uno::Any(fromUtf8(inputUrl))),
+            property("ReadOnly", uno::Any(true)),
+            property("Hidden", uno::Any(true)),
+            property("FilterName", uno::Any(OUString::createFromAscii("HTML (StarWriter)"))),
+            property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+            property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE)),
+            property("PickListEntry", uno::Any(false)),
+        }));
+        const Reference<lang::XComponent>& document = closer.document;
         const Reference<frame::XStorable> storable(document, uno::UNO_QUERY_THROW);
         storable->storeToURL(
             fromUtf8(outputUrl),
