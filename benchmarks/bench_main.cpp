@@ -200,6 +200,7 @@ void batchFigures(Bench& bench)
     section(QStringLiteral("kvarelin-cli batch, %1 people, corporate_template.htm").arg(People));
     const QString staff = bench.staffList(People);
     QString wall[2];
+    QString cpu[2];
     QString memory[2];
     QString processes[2];
     for (const bool now : {true, false}) {
@@ -215,11 +216,15 @@ void batchFigures(Bench& bench)
             environment);
         const int index = now ? 0 : 1;
         wall[index] = run.ok ? seconds(run.milliseconds) : QStringLiteral("failed");
+        cpu[index] = seconds(run.cpuMilliseconds);
         memory[index] =
             QStringLiteral("%1/%2 MB").arg(run.peak.pssKiB / 1024).arg(run.peak.rssKiB / 1024);
         processes[index] = QString::number(run.peak.processes);
     }
     row(QStringLiteral("batch wall time"), wall[0], wall[1]);
+    row(QStringLiteral("  CPU time of its process tree (user + system)"), cpu[0], cpu[1]);
+    // PSS counts a page shared by several processes (LibreOffice's libraries in both
+    // offices) once; the RSS sum counts it in each.
     row(QStringLiteral("peak memory, process tree (PSS/RSS sums)"), memory[0], memory[1]);
     row(QStringLiteral("  processes in the tree at that peak"), processes[0], processes[1]);
 }

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <vector>
 
 void SilentHost::ShowNotice(const QString& text)
@@ -184,6 +185,19 @@ double windowVisibleAfterStart(const QString& program, const QProcessEnvironment
     return visible;
 }
 
+namespace {
+
+// CPU time of this program's children that were waited for, and theirs, in milliseconds.
+double childrenCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+}  // namespace
+
 BatchRun runBatch(const QString& program, const QString& staffList, const QString& templatePath,
                   const QString& outFolder, const QProcessEnvironment& environment)
 {
@@ -203,6 +217,7 @@ BatchRun runBatch(const QString& program, const QString& staffList, const QStrin
         if (now.pssKiB > run.peak.pssKiB)
             run.peak = now;
     });
+    const double cpuBefore = childrenCpuMilliseconds();
     QElapsedTimer timer;
     timer.start();
     batch.start();
@@ -210,6 +225,8 @@ BatchRun runBatch(const QString& program, const QString& staffList, const QStrin
     if (batch.state() != QProcess::NotRunning)
         loop.exec();
     run.milliseconds = timer.nsecsElapsed() / 1e6;
+    batch.waitForFinished();
+    run.cpuMilliseconds = childrenCpuMilliseconds() - cpuBefore;
     run.ok = batch.exitStatus() == QProcess::NormalExit && batch.exitCode() == 0;
     return run;
 }

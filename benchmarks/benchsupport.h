@@ -84,6 +84,7 @@ struct BatchRun
 {
     bool ok = false;
     double milliseconds = 0;
+    double cpuMilliseconds = 0;  // user and system time of the program and all it started
     TreeMemory peak;  // the largest PSS sum seen, with the RSS sum and count of that moment
 };
 

@@ -12,6 +12,10 @@ namespace {
 
 // Rendering a signature takes well under a second; this only catches an engine that hangs.
 constexpr std::chrono::seconds TimeLimit(30);
+// A page's renderer keeps about a hundred kilobytes of every document it was given: after
+// this many a new page (and renderer) takes over, which keeps a batch's renderer near
+// 70 MB instead of 165 MB for a thousand people, for a fiftieth of a second each time.
+constexpr int DocumentsPerPage = 200;
 
 }  // namespace
 
@@ -40,13 +44,17 @@ void WebEnginePlainTextConverter::makePage()
 {
     m_page = std::make_unique<TextPage>();
     m_page->openBlankPage();
+    m_documents = 0;
 }
 
 QString WebEnginePlainTextConverter::HtmlToText(const QString& html)
 {
-    if (!m_page)
+    if (!m_page || m_documents >= DocumentsPerPage) {
+        m_page.reset();
         makePage();
+    }
     try {
+        ++m_documents;
         return m_page->extractText(html, TimeLimit);
     } catch (const ReportableError&) {
         // A page that missed its deadline may still be busy; a missing body leaves it fine,

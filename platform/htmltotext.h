@@ -45,6 +45,7 @@ private:
     void makePage();
 
     std::unique_ptr<TextPage> m_page;
+    int m_documents = 0;                 // given to the page so far
     std::unique_ptr<QObject> m_context;  // ends a preparation still pending when this goes
 };
 

@@ -18,6 +18,7 @@ private slots:
     void sharedPageRecoversAfterFrameset();
     void pageConverterUsesItsOwnPage();
     void nothingIsFetched();
+    void renewedPageGivesTheSameText();
 
 private:
     SharedPagePlainTextConverter m_shared;
@@ -138,6 +139,19 @@ void TestHtmlToText::nothingIsFetched()
     warm.HtmlToText(QStringLiteral("<p>первый</p>"));
     QCOMPARE(warm.HtmlToText(listener.signature()).trimmed(), expected);
     QCOMPARE(listener.connections(), 0);
+}
+
+// The converter moves to a new page after a few hundred documents (a renderer keeps a
+// little of each): the calls on either side of that step give the same text.
+void TestHtmlToText::renewedPageGivesTheSameText()
+{
+    WebEnginePlainTextConverter converter;
+    const QString html =
+        QStringLiteral("<table><tr><td><b>Иванов</b></td><td>Юрист</td></tr></table>"
+                       "<p>Тел.: +7 (495) 123-45-67</p>");
+    const QString text = QStringLiteral("Иванов\tЮрист\n\nТел.: +7 (495) 123-45-67");
+    for (int i = 0; i < 450; ++i)
+        QCOMPARE(converter.HtmlToText(html), text);
 }
 
 KVARELIN_PLATFORM_TEST_MAIN(TestHtmlToText)
