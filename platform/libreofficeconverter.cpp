@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -311,6 +312,8 @@ void LibreOfficeConverter::startInBackground(std::chrono::milliseconds delay)
         QTimer::singleShot(delay, m_delayedStart.get(), [this] { startInBackground(); });
         return;
     }
+    if (m_converting)
+        return;
     const std::lock_guard lock(m_mutex);
     const QString office = residentOfficeProgram(program());
     if (office.isEmpty())
@@ -326,6 +329,8 @@ void LibreOfficeConverter::startInBackground(std::chrono::milliseconds delay)
 QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
 {
     const std::lock_guard lock(m_mutex);
+    m_converting = true;
+    const auto converted = qScopeGuard([this] { m_converting = false; });
     if (jobs.isEmpty())
         return {};
     const QString program = this->program();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -134,6 +135,9 @@ private:
 
     LibreOfficeSettings m_settings;
     std::mutex m_mutex;
+    // A conversion runs: a start asked for meanwhile (from a timer that fires while the
+    // conversion waits, on the same thread) is left to it.
+    std::atomic<bool> m_converting{false};
     // Declared before the office, so that the office ends before its profile is let go.
     std::unique_ptr<HeldLibreOfficeProfile> m_profile;
     std::unique_ptr<ResidentLibreOffice> m_office;

@@ -55,6 +55,7 @@ class TestResidentOffice : public QObject
 
 private slots:
     void initTestCase();
+    void delayedStartDuringTheFirstClick();
     void killedOfficeIsReplacedForTheNextClick();
     void hangingOfficeJobHitsItsTimeLimit();
     void interruptionStopsTheOfficeAndRemovesTheCopies();
@@ -76,6 +77,20 @@ void TestResidentOffice::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(!LibreOfficeConverter::officeHelper().isEmpty(), "kvarelin-office was not found");
+}
+
+// Regression test: the window asks for its office a moment after it opens; a click in that
+// moment converted while the start came due on the same thread, which then waited for
+// the click's conversion to finish: forever.
+void TestResidentOffice::delayedStartDuringTheFirstClick()
+{
+    LibreOfficeSettings settings;
+    settings.profileFolder = m_dir.filePath(QStringLiteral("delayed-profile"));
+    LibreOfficeConverter converter(settings);
+    converter.startInBackground(50ms);
+    const RtfJob click = job(QStringLiteral("Быстрый Клик"), QStringLiteral("quick"));
+    QCOMPARE(describe(converter.convertToRtf({click}).value(0)), QStringLiteral("made"));
+    QCOMPARE(officesOn(settings.profileFolder).size(), 1);
 }
 
 void TestResidentOffice::killedOfficeIsReplacedForTheNextClick()
