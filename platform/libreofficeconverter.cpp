@@ -318,8 +318,9 @@ void LibreOfficeConverter::startInBackground(std::chrono::milliseconds delay)
     const QString office = residentOfficeProgram(program());
     if (office.isEmpty())
         return;
-    // No wait and no word here: a busy profile is waited for by the first conversion.
-    if (!holdProfile(QDeadlineTimer(0), nullptr).isEmpty())
+    // No wait here: a busy profile is waited for by the first conversion. A lock passed
+    // over is told now, as the first conversion will not take a profile again.
+    if (!holdProfile(QDeadlineTimer(0), m_settings.notice).isEmpty())
         return;
     if (!m_office)
         m_office = std::make_unique<ResidentLibreOffice>(officeHelper(), office, m_profile->folder);

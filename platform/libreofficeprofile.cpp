@@ -186,6 +186,12 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
     }
 
     // Every usable profile serves a running office: wait for the first to come free.
+    if (deadline.hasExpired()) {
+        held.problem =
+            QStringLiteral("The LibreOffice profile \"%1\" is in use by another program.")
+                .arg(shown(busy.first()));
+        return held;
+    }
     qint64 owner = 0;
     QString host;
     QString application;

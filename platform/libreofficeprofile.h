@@ -39,7 +39,8 @@ struct HeldLibreOfficeProfile
  * folder that is the problem at once, with several the folder is passed over and
  * notice() is told. When every folder is in use, notice() is told at once what is waited
  * for and how long at most, and the first to come free is taken; at the deadline the
- * problem says so. Throws Interrupted on a stop request while waiting.
+ * problem says so (a deadline already passed: no wait and no word of one). Throws
+ * Interrupted on a stop request while waiting.
  */
 HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadlineTimer deadline,
                                               const std::function<void(const QString&)>& notice);

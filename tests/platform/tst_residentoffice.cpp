@@ -56,6 +56,7 @@ class TestResidentOffice : public QObject
 private slots:
     void initTestCase();
     void delayedStartDuringTheFirstClick();
+    void startPassesOverABrokenLockAndSaysSo();
     void killedOfficeIsReplacedForTheNextClick();
     void hangingOfficeJobHitsItsTimeLimit();
     void interruptionStopsTheOfficeAndRemovesTheCopies();
@@ -91,6 +92,28 @@ void TestResidentOffice::delayedStartDuringTheFirstClick()
     const RtfJob click = job(QStringLiteral("Быстрый Клик"), QStringLiteral("quick"));
     QCOMPARE(describe(converter.convertToRtf({click}).value(0)), QStringLiteral("made"));
     QCOMPARE(officesOn(settings.profileFolder).size(), 1);
+}
+
+// The office is started before anything is converted, so the start is where a profile
+// lock that cannot be judged is passed over, and told.
+void TestResidentOffice::startPassesOverABrokenLockAndSaysSo()
+{
+    QTemporaryDir cache;
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path().toUtf8());
+    const QString profile = LibreOfficeConverter::defaultProfileFolder();
+    QVERIFY(QDir().mkpath(QFileInfo(profile).path()));
+    QVERIFY(writeBytes(LibreOfficeConverter::profileLockPath(profile), QByteArray()));
+
+    QStringList notices;
+    LibreOfficeSettings settings;
+    settings.notice = [&notices](const QString& text) { notices.append(text); };
+    LibreOfficeConverter converter(settings);
+    converter.startInBackground();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("is empty"))
+                 && notices.first().contains(profile + QStringLiteral("-2")),
+             qPrintable(notices.first()));
+    QTRY_COMPARE_WITH_TIMEOUT(officesOn(profile + QStringLiteral("-2")).size(), 1, 60000);
 }
 
 void TestResidentOffice::killedOfficeIsReplacedForTheNextClick()
