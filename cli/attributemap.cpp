@@ -13,7 +13,8 @@ const QString FallbackName = QStringLiteral("cn");
 
 QString sourceFor(const QString& attribute)
 {
-    return QStringLiteral("attribute \"%1\"").arg(attribute);
+    //: Where a value came from, in messages about the value: %1 an LDAP attribute's name
+    return AttributeMap::tr("attribute \"%1\"").arg(attribute);
 }
 
 QString textOf(const QByteArray& value, const QString& attribute)
@@ -22,7 +23,10 @@ QString textOf(const QByteArray& value, const QString& attribute)
     const QString text = decoder.decode(value);
     if (decoder.hasError())
         throw ReportableError(
-            QStringLiteral("%1: the value is not UTF-8 text").arg(sourceFor(attribute)));
+            //: %1 where the value came from: attribute "name"
+            AttributeMap::tr("%1: the value is not UTF-8 text; --map can take the field from "
+                             "another attribute")
+                .arg(sourceFor(attribute)));
     return text;
 }
 
@@ -40,27 +44,24 @@ void AttributeMap::assign(const QString& assignment)
     const qsizetype equals = assignment.indexOf(u'=');
     if (equals < 0)
         throw UsageError(
-            QStringLiteral(
-                "--map \"%1\": give field=attribute, e.g. --map internal=telephoneNumber")
+            tr("--map \"%1\": give field=attribute, e.g. --map internal=telephoneNumber")
                 .arg(assignment));
     const QString field = assignment.left(equals).trimmed();
     const QString attribute = assignment.mid(equals + 1).trimmed();
     const std::optional<StaffColumn> column = staffColumnNamed(field);
     if (!column)
-        throw UsageError(QStringLiteral("--map \"%1\": \"%2\" is not a field; the fields are "
-                                        "full_name, position, email, internal, mobile and "
-                                        "extra_mobile")
+        throw UsageError(tr("--map \"%1\": \"%2\" is not a field; the fields are full_name, "
+                            "position, email, internal, mobile and extra_mobile")
                              .arg(assignment, field));
     // An attribute description: a name or a numeric OID, with options such as ";lang-ru".
     static const QRegularExpression name(
         QStringLiteral("^(?:[A-Za-z][A-Za-z0-9-]*|[0-9]+(?:\\.[0-9]+)+)(?:;[A-Za-z0-9-]+)*$"));
     if (!attribute.isEmpty() && !name.match(attribute).hasMatch())
-        throw UsageError(QStringLiteral("--map \"%1\": \"%2\" is not an LDAP attribute name")
-                             .arg(assignment, attribute));
+        throw UsageError(
+            tr("--map \"%1\": \"%2\" is not an LDAP attribute name").arg(assignment, attribute));
     if (*column == StaffColumn::FullName) {
         if (attribute.isEmpty())
-            throw UsageError(
-                QStringLiteral("--map \"%1\": the full name needs an attribute").arg(assignment));
+            throw UsageError(tr("--map \"%1\": the full name needs an attribute").arg(assignment));
         m_nameFallsBackToCn = false;
     }
     m_attributes[size_t(*column)] = attribute;

@@ -2,6 +2,7 @@
 
 #include "stafflist.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -24,6 +25,8 @@ struct DirectoryPerson
  */
 class AttributeMap
 {
+    Q_DECLARE_TR_FUNCTIONS(AttributeMap)
+
 public:
     AttributeMap();
 

@@ -53,9 +53,12 @@ QList<BatchItem> itemsFromStaffList(const QString& staffFile, const QString& tem
 QList<BatchItem> itemsFromDirectory(const DirectorySource& source, const QString& templatePath)
 {
     LdapDirectory directory(source.connection);
+    const QList<DirectoryEntry> people =
+        directory.searchPeople(source.base, source.filter, source.map.attributes());
+    if (people.isEmpty())
+        throw ReportableError(DirectoryOptions::nobodyFound(source));
     QList<BatchItem> items;
-    for (const DirectoryEntry& entry :
-         directory.searchPeople(source.base, source.filter, source.map.attributes())) {
+    for (const DirectoryEntry& entry : people) {
         BatchItem item;
         item.source = entry.dn;
         try {
@@ -177,7 +180,8 @@ int runBatch(const QStringList& arguments)
     SignatureBatch batch(templatePath, outFolder, plainText, *rtf);
     warnAboutTemplate(templatePath);
 
-    BatchProgress progress;
+    BatchProgress progress(directory ? BatchProgress::Items::DirectoryEntries
+                                     : BatchProgress::Items::StaffListRows);
     const BatchResult result = batch.run(items, progress);
     progress.finish();
     printLine(QStringLiteral("%1 written, %2 failed")

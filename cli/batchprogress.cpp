@@ -1,15 +1,23 @@
 #include "batchprogress.h"
 
 #include "console.h"
+#include "stopreport.h"
 
 namespace {
 
 constexpr int BarWidth = 30;
 
+QString bar(int done, int total)
+{
+    const int filled = total > 0 ? int(qint64(done) * BarWidth / total) : BarWidth;
+    return u'[' + QString(filled, u'#') + QString(BarWidth - filled, u'.') + u']';
+}
+
 }  // namespace
 
-BatchProgress::BatchProgress()
-    : m_showBar(statusLineWanted())
+BatchProgress::BatchProgress(Items items)
+    : m_items(items)
+    , m_showBar(statusLineWanted())
 {
 }
 
@@ -17,7 +25,7 @@ void BatchProgress::itemDone(const BatchItem& item, const BatchItemOutcome& outc
 {
     if (!outcome.error.isEmpty())
         printError(QStringLiteral("%1: %2").arg(item.source, outcome.error));
-    warnAboutSignatureFiles(outcome.files);
+    warnAboutBatchItem(item, outcome);
 }
 
 void BatchProgress::batchProblem(const QString& text)
@@ -29,28 +37,35 @@ void BatchProgress::progress(int done, int total)
 {
     m_done = done;
     m_total = total;
+    recordBatchProgress(done, total);
     if (m_showBar)
-        showStatusLine(bar(done, total) + QStringLiteral(" rows"));
+        showStatusLine(counted(done, total));
 }
 
 void BatchProgress::convertingToRtf(int files)
 {
     if (m_showBar)
-        showStatusLine(bar(m_done, m_total)
-                       + QStringLiteral(" rows; LibreOffice is making %1 RTF files...").arg(files));
+        showStatusLine(
+            //: After the progress bar: %1 the bar and its count, %n the RTF files being made
+            tr("%1; LibreOffice is making %n RTF files...", nullptr, files)
+                .arg(counted(m_done, m_total)));
 }
 
 void BatchProgress::finish()
 {
     if (m_showBar)
-        showStatusLine(bar(m_total, m_total) + QStringLiteral(" rows, done"));
+        //: %1 the complete progress bar and its count
+        showStatusLine(tr("%1, done").arg(counted(m_total, m_total)));
     finishStatusLine();
 }
 
-QString BatchProgress::bar(int done, int total) const
+QString BatchProgress::counted(int done, int total) const
 {
-    const int filled = total > 0 ? int(qint64(done) * BarWidth / total) : BarWidth;
-    return QStringLiteral("[%1%2] %3/%4")
-        .arg(QString(filled, u'#'), QString(BarWidth - filled, u'.'), QString::number(done),
-             QString::number(total));
+    const QString shownBar = bar(done, total);
+    const QString doneText = QString::number(done);
+    const QString totalText = QString::number(total);
+    //: A progress bar: %1 the bar, %2 of %3 done
+    return m_items == Items::DirectoryEntries
+               ? tr("%1 %2/%3 entries").arg(shownBar, doneText, totalText)
+               : tr("%1 %2/%3 rows").arg(shownBar, doneText, totalText);
 }

@@ -2,15 +2,23 @@
 
 #include "signaturebatch.h"
 
+#include <QCoreApplication>
+
 /**
  * Tells the user how a batch goes: each item's failure as "error: <source>: ...", then
  * the problems found in its written files as warnings, item by item in their order; and
- * on a terminal a progress bar redrawn in place on standard error.
+ * on a terminal a progress bar redrawn in place on standard error, counting the items as
+ * what they are: a staff list's rows or a directory's entries.
  */
 class BatchProgress : public BatchObserver
 {
+    Q_DECLARE_TR_FUNCTIONS(BatchProgress)
+
 public:
-    BatchProgress();
+    /** What the items of the batch are to the user. */
+    enum class Items { StaffListRows, DirectoryEntries };
+
+    explicit BatchProgress(Items items);
 
     void itemDone(const BatchItem& item, const BatchItemOutcome& outcome) override;
     void batchProblem(const QString& text) override;
@@ -21,8 +29,10 @@ public:
     void finish();
 
 private:
-    QString bar(int done, int total) const;
+    /** The bar with the count of items done, as the user reads it. */
+    QString counted(int done, int total) const;
 
+    Items m_items;
     bool m_showBar;
     int m_done = 0;
     int m_total = 0;

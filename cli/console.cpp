@@ -1,11 +1,16 @@
 #include "console.h"
 
 #include "reportableerror.h"
+#include "signaturebatch.h"
 #include "signaturecheck.h"
+#include "signatureinput.h"
+#include "signaturepictures.h"
 #include "terminal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -39,11 +44,19 @@ void redrawStatusLine()
     }
 }
 
+// The first failure to write standard output, as errno gave it; 0 while there was none.
+int& standardOutputError()
+{
+    static int error = 0;
+    return error;
+}
+
 void printTo(FILE* stream, const QString& text)
 {
     clearStatusLine();
     write(stream, text + u'\n');
-    std::fflush(stream);
+    if (std::fflush(stream) != 0 && stream == stdout && standardOutputError() == 0)
+        standardOutputError() = errno;
     redrawStatusLine();
 }
 
@@ -62,6 +75,29 @@ void printWarning(const QString& text)
 void printError(const QString& text)
 {
     printTo(stderr, QStringLiteral("error: ") + text);
+}
+
+void printNote(const QString& text)
+{
+    printTo(stderr, QStringLiteral("note: ") + text);
+}
+
+bool finishStandardOutput()
+{
+    int error = standardOutputError();
+    if (std::fflush(stdout) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        printError(QCoreApplication::translate("Console", "cannot write to standard output: %1")
+                       .arg(qt_error_string(error)));
+        return false;
+    }
+    // A failure met inside another stdio call leaves the stream's error mark but no reason.
+    if (std::ferror(stdout)) {
+        printError(QCoreApplication::translate("Console", "cannot write to standard output"));
+        return false;
+    }
+    return true;
 }
 
 bool statusLineWanted()
@@ -116,4 +152,45 @@ void warnAboutTemplate(const QString& path)
     } catch (const ReportableError&) {
         // The run itself reports a template it cannot read.
     }
+}
+
+void warnAboutMissingPictures(const QString& source, const QList<MissingPicture>& pictures)
+{
+    const QString prefix = source.isEmpty() ? QString() : source + QStringLiteral(": ");
+    for (const MissingPicture& picture : pictures)
+        printWarning(prefix
+                     + QCoreApplication::translate(
+                           "Console", "the signature is written without the picture \"%1\": %2")
+                           .arg(picture.reference, picture.problem));
+}
+
+void warnAboutLostLetters(const QStringList& paths, const TSignatureInput& values)
+{
+    const QString htmlSuffix = QStringLiteral(".htm");
+    const QString textSuffix = QStringLiteral(".txt");
+    const QString mobile = values.ExtraMobileOn
+                               ? values.Mobile + QStringLiteral(", ") + values.ExtraMobile
+                               : values.Mobile;
+    const QStringList inserted{values.FullName, values.Position, values.Email,
+                               values.InternalNumber, mobile};
+    for (const QString& path : paths) {
+        const QString html = path.chopped(textSuffix.size()) + htmlSuffix;
+        if (!path.endsWith(textSuffix) || !paths.contains(html))
+            continue;
+        const QString shown = QDir::toNativeSeparators(path);
+        try {
+            for (const QString& problem : checkLostLettersFile(path, html, inserted))
+                printWarning(shown + QStringLiteral(": ") + problem);
+        } catch (const ReportableError& error) {
+            printWarning(shown + QStringLiteral(": could not be checked: ") + error.text());
+        }
+    }
+}
+
+void warnAboutBatchItem(const BatchItem& item, const BatchItemOutcome& outcome)
+{
+    warnAboutSignatureFiles(outcome.files);
+    warnAboutMissingPictures(item.source, outcome.missingPictures);
+    if (item.input)
+        warnAboutLostLetters(outcome.files, *item.input);
 }

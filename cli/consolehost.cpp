@@ -10,4 +10,16 @@ void ConsoleHost::ShowNotice(const QString& text)
 
 void ConsoleHost::Navigate(const QUrl&) {}
 
+void ConsoleHost::picturesMissing(const QList<MissingPicture>& pictures)
+{
+    warnAboutMissingPictures(QString(), pictures);
+}
+
 void ClosedFolderOpener::openFolder(const QString&) {}
+
+void ConsoleWaitListener::waitStarted(const QString& text)
+{
+    printNote(text);
+}
+
+void ConsoleWaitListener::waitEnded() {}

@@ -2,6 +2,7 @@
 
 #include "signaturehost.h"
 #include "signatureservices.h"
+#include "waitlistener.h"
 
 /**
  * The command line as a run's host: notices become warnings, there is no preview pane.
@@ -15,6 +16,8 @@ public:
     void ShowNotice(const QString& text) override;
     /** Nothing to point: the command line has no preview. */
     void Navigate(const QUrl& url) override;
+    /** A warning for each, without a notice: the rest of the set is as asked. */
+    void picturesMissing(const QList<MissingPicture>& pictures) override;
 
     /** True once a notice was shown: the run did not do everything asked of it. */
     bool noticeShown() const { return m_noticeShown; }
@@ -28,4 +31,14 @@ class ClosedFolderOpener : public FolderOpener
 {
 public:
     void openFolder(const QString& folder) override;
+};
+
+/** Says on standard error what a run waits for, as soon as the wait begins. */
+class ConsoleWaitListener : public WaitListener
+{
+public:
+    /** Prints "note: <text>". */
+    void waitStarted(const QString& text) override;
+    /** Nothing to say: the run's next output shows it went on. */
+    void waitEnded() override;
 };

@@ -28,8 +28,10 @@ int positiveNumber(const QCommandLineParser& parser, const QCommandLineOption& o
     bool ok = false;
     const int value = parser.value(option).toInt(&ok);
     if (!ok || value <= 0)
-        throw UsageError(QStringLiteral("%1: \"%2\" is not a whole number above 0")
-                             .arg(optionName(option), parser.value(option)));
+        throw UsageError(
+            //: %1 the option, %2 its value
+            DirectoryOptions::tr("%1: \"%2\" is not a whole number above 0")
+                .arg(optionName(option), parser.value(option)));
     return value;
 }
 
@@ -41,9 +43,20 @@ QByteArray passwordFromFile(const QString& path)
         password.chop(1);
     const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
     if (QFileInfo(path).permissions() & others)
-        printWarning(QStringLiteral("%1: other users of this machine can read the password; "
-                                    "chmod 600 keeps it yours")
+        printWarning(DirectoryOptions::tr("%1: other users of this machine can read the "
+                                          "password; chmod 600 keeps it yours")
                          .arg(shownPath(path)));
+    return password;
+}
+
+// Takes the password out of the environment, so that no program started later (LibreOffice,
+// the browser engine's helpers) inherits it.
+std::optional<QByteArray> takePasswordFromEnvironment()
+{
+    if (!qEnvironmentVariableIsSet(PasswordVariable))
+        return std::nullopt;
+    const QByteArray password = qgetenv(PasswordVariable);
+    qunsetenv(PasswordVariable);
     return password;
 }
 
@@ -51,55 +64,56 @@ QByteArray passwordFromFile(const QString& path)
 
 DirectoryOptions::DirectoryOptions()
     : m_directory(QStringLiteral("directory"),
-                  QStringLiteral("Reads the people from this LDAP server: ldap://server[:port] "
-                                 "or ldaps://server[:port] (Active Directory, FreeIPA, "
-                                 "OpenLDAP); several, separated by spaces, are tried in turn."),
-                  QStringLiteral("url"))
+                  tr("Reads the people from this LDAP server: ldap://server[:port] or "
+                     "ldaps://server[:port] (Active Directory, FreeIPA, OpenLDAP); several, "
+                     "separated by spaces, are tried in turn."),
+                  tr("url"))
     , m_base(QStringLiteral("base"),
-             QStringLiteral("With --directory (required): where to look, the whole subtree, "
-                            "e.g. \"ou=Staff,dc=example,dc=ru\"."),
-             QStringLiteral("dn"))
+             tr("With --directory (required): where to look, the whole subtree, e.g. "
+                "\"ou=Staff,dc=example,dc=ru\"."),
+             tr("dn"))
     , m_filter(QStringLiteral("filter"),
-               QStringLiteral("With --directory: which entries are people, an LDAP filter. "
-                              "Default: %1, the entries with a display name. For Active "
-                              "Directory's enabled accounts only, see kvarelin-cli batch --help.")
+               //: %1 the default LDAP filter
+               tr("With --directory: which entries are people, an LDAP filter. Default: %1, the "
+                  "entries with a display name. For Active Directory's enabled accounts only, "
+                  "see kvarelin-cli batch --help.")
                    .arg(DefaultPeopleFilter),
-               QStringLiteral("filter"))
+               tr("filter"))
     , m_map(QStringLiteral("map"),
-            QStringLiteral("With --directory: takes a field from another attribute, e.g. "
-                           "--map internal=telephoneNumber; may be given more than once. "
-                           "Fields and their attributes: full_name displayName (cn when "
-                           "missing), position title, email mail, internal ipPhone, mobile "
-                           "mobile, extra_mobile otherMobile (the first of several). An empty "
-                           "attribute leaves the field empty."),
-            QStringLiteral("field=attribute"))
+            tr("With --directory: takes a field from another attribute, e.g. --map "
+               "internal=telephoneNumber; may be given more than once. Fields and their "
+               "attributes: full_name displayName (cn when missing), position title, email "
+               "mail, internal ipPhone, mobile mobile, extra_mobile otherMobile (the first of "
+               "several). An empty attribute leaves the field empty."),
+            tr("field=attribute"))
     , m_bindDn(QStringLiteral("bind-dn"),
-               QStringLiteral("With --directory: logs on as this entry (a simple bind; in "
-                              "Active Directory also user@domain). Left out: anonymously. The "
-                              "password comes from --password-file or the %1 variable, never "
-                              "from the command line.")
+               //: %1 the environment variable
+               tr("With --directory: logs on as this entry (a simple bind; in Active Directory "
+                  "also user@domain). Left out: anonymously. The password comes from "
+                  "--password-file or the %1 variable, never from the command line.")
                    .arg(QString::fromLatin1(PasswordVariable)),
-               QStringLiteral("dn"))
+               tr("dn"))
     , m_passwordFile(QStringLiteral("password-file"),
-                     QStringLiteral("With --bind-dn: the file holding the password (a final "
-                                    "line break is not part of it)."),
-                     QStringLiteral("file"))
+                     tr("With --bind-dn: the file holding the password (a final line break is "
+                        "not part of it)."),
+                     tr("file"))
     , m_startTls(QStringLiteral("starttls"),
-                 QStringLiteral("With an ldap:// address: turns the connection into TLS "
-                                "(StartTLS) before anything else is sent."))
+                 tr("With an ldap:// address: turns the connection into TLS (StartTLS) before "
+                    "anything else is sent."))
     , m_caFile(QStringLiteral("ca-file"),
-               QStringLiteral("With ldaps:// or --starttls: the server's certificate must lead "
-                              "to one in this PEM file instead of the system's store."),
-               QStringLiteral("file"))
+               tr("With ldaps:// or --starttls: the server's certificate must lead to one in "
+                  "this PEM file instead of the system's store."),
+               tr("file"))
     , m_timeout(QStringLiteral("timeout"),
-                QStringLiteral("With --directory: gives up connecting, or waiting for an "
-                               "answer, after this many seconds. Default: 10."),
-                QStringLiteral("seconds"))
+                tr("With --directory: gives up connecting, setting up TLS, logging on or "
+                   "waiting for a page of results after this many seconds each. Default: 10."),
+                tr("seconds"))
     , m_pageSize(QStringLiteral("page-size"),
-                 QStringLiteral("With --directory: entries per page of results (default 1000, "
-                                "Active Directory's largest); a server with a smaller page "
-                                "limit needs a smaller one."),
-                 QStringLiteral("entries"))
+                 tr("With --directory: entries per page of results (default 1000, Active "
+                    "Directory's largest); a server with a smaller page limit needs a smaller "
+                    "one."),
+                 tr("entries"))
+    , m_environmentPassword(takePasswordFromEnvironment())
 {
 }
 
@@ -121,7 +135,7 @@ void DirectoryOptions::refuseWithoutDirectory(const QCommandLineParser& parser) 
     for (const QCommandLineOption* option : {&m_base, &m_filter, &m_map, &m_bindDn, &m_passwordFile,
                                              &m_startTls, &m_caFile, &m_timeout, &m_pageSize}) {
         if (parser.isSet(*option))
-            throw UsageError(QStringLiteral("%1 needs --directory").arg(optionName(*option)));
+            throw UsageError(tr("%1 needs --directory").arg(optionName(*option)));
     }
 }
 
@@ -135,33 +149,31 @@ DirectorySource DirectoryOptions::read(const QCommandLineParser& parser) const
     for (const QString& address : addresses) {
         const bool plain = address.startsWith(QStringLiteral("ldap://"), Qt::CaseInsensitive);
         if (!plain && !address.startsWith(QStringLiteral("ldaps://"), Qt::CaseInsensitive))
-            throw UsageError(QStringLiteral("--directory: \"%1\" is not an LDAP address; give "
-                                            "ldap://server or ldaps://server")
+            throw UsageError(tr("--directory: \"%1\" is not an LDAP address; give "
+                                "ldap://server or ldaps://server")
                                  .arg(address));
         secure = secure && !plain;
     }
     if (addresses.isEmpty())
-        throw UsageError(QStringLiteral("--directory: the address is empty"));
+        throw UsageError(tr("--directory: the address is empty"));
     connection.startTls = parser.isSet(m_startTls);
     if (connection.startTls && secure)
-        throw UsageError(
-            QStringLiteral("--starttls: an ldaps:// connection is encrypted from the start"));
+        throw UsageError(tr("--starttls: an ldaps:// connection is encrypted from the start"));
 
     source.base = parser.value(m_base).trimmed();
     if (source.base.isEmpty())
-        throw UsageError(QStringLiteral("--base is required with --directory, e.g. --base "
-                                        "\"ou=Staff,dc=example,dc=ru\""));
+        throw UsageError(tr("--base is required with --directory, e.g. --base "
+                            "\"ou=Staff,dc=example,dc=ru\""));
     source.filter = parser.isSet(m_filter) ? parser.value(m_filter).trimmed() : DefaultPeopleFilter;
     if (source.filter.isEmpty())
-        throw UsageError(QStringLiteral("--filter: the filter is empty"));
+        throw UsageError(tr("--filter: the filter is empty"));
     for (const QString& assignment : parser.values(m_map))
         source.map.assign(assignment);
 
     if (parser.isSet(m_caFile)) {
         connection.caFile = parser.value(m_caFile);
         if (!QFileInfo(connection.caFile).isFile())
-            throw UsageError(
-                QStringLiteral("--ca-file: there is no file \"%1\"").arg(connection.caFile));
+            throw UsageError(tr("--ca-file: there is no file \"%1\"").arg(connection.caFile));
         connection.caFile = QFileInfo(connection.caFile).absoluteFilePath();
     }
     connection.timeoutSeconds = positiveNumber(parser, m_timeout, connection.timeoutSeconds);
@@ -169,23 +181,36 @@ DirectorySource DirectoryOptions::read(const QCommandLineParser& parser) const
 
     connection.bindDn = parser.value(m_bindDn).trimmed();
     if (parser.isSet(m_bindDn) && connection.bindDn.isEmpty())
-        throw UsageError(QStringLiteral("--bind-dn: the name is empty; leave the option out "
-                                        "to read anonymously"));
+        throw UsageError(tr("--bind-dn: the name is empty; leave the option out to read "
+                            "anonymously"));
     if (connection.bindDn.isEmpty()) {
         if (parser.isSet(m_passwordFile))
-            throw UsageError(QStringLiteral("--password-file needs --bind-dn"));
+            throw UsageError(tr("--password-file needs --bind-dn"));
         return source;
     }
     if (parser.isSet(m_passwordFile))
         connection.password = passwordFromFile(parser.value(m_passwordFile));
-    else if (qEnvironmentVariableIsSet(PasswordVariable))
-        connection.password = qgetenv(PasswordVariable);
+    else if (m_environmentPassword)
+        connection.password = *m_environmentPassword;
     else
-        throw UsageError(QStringLiteral("--bind-dn needs a password: --password-file FILE or "
-                                        "the %1 variable")
-                             .arg(QString::fromLatin1(PasswordVariable)));
+        throw UsageError(
+            //: %1 the environment variable
+            tr("--bind-dn needs a password: --password-file FILE or the %1 variable")
+                .arg(QString::fromLatin1(PasswordVariable)));
     // A simple bind with a name and no password is an anonymous one that reports success.
     if (connection.password.isEmpty())
-        throw UsageError(QStringLiteral("--bind-dn: the password is empty"));
+        throw UsageError(tr("--bind-dn: the password is empty"));
     return source;
+}
+
+QString DirectoryOptions::nobodyFound(const DirectorySource& source)
+{
+    //: %1 the server, %2 the base DN, %3 the LDAP filter
+    return source.connection.bindDn.isEmpty()
+               ? tr("Directory %1: no entry under \"%2\" matches %3; check --base and --filter "
+                    "(a server may also show anonymous readers nothing: then log on with "
+                    "--bind-dn)")
+                     .arg(source.connection.url, source.base, source.filter)
+               : tr("Directory %1: no entry under \"%2\" matches %3; check --base and --filter")
+                     .arg(source.connection.url, source.base, source.filter);
 }

@@ -5,8 +5,10 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <optional>
 
 /** Where a command reads its people when they come from the directory. */
 struct DirectorySource
@@ -29,7 +31,14 @@ extern const QString ActiveDirectoryPeopleFilter;
  */
 class DirectoryOptions
 {
+    Q_DECLARE_TR_FUNCTIONS(DirectoryOptions)
+
 public:
+    /**
+     * Takes the KVARELIN_LDAP_PASSWORD variable out of the process's environment, keeping
+     * its value for read(): no program the command starts later (LibreOffice, the browser
+     * engine's helpers) inherits the directory password, whether it is used or not.
+     */
     DirectoryOptions();
 
     void addTo(QCommandLineParser& parser) const;
@@ -50,6 +59,12 @@ public:
      */
     DirectorySource read(const QCommandLineParser& parser) const;
 
+    /**
+     * The error for a search of the source that found no entry at all: a wrong base or
+     * filter, or a server that shows an anonymous reader nothing.
+     */
+    static QString nobodyFound(const DirectorySource& source);
+
 private:
     QCommandLineOption m_directory;
     QCommandLineOption m_base;
@@ -61,4 +76,5 @@ private:
     QCommandLineOption m_caFile;
     QCommandLineOption m_timeout;
     QCommandLineOption m_pageSize;
+    std::optional<QByteArray> m_environmentPassword;
 };

@@ -5,17 +5,20 @@
 #include "consolehost.h"
 #include "currentlogin.h"
 #include "desktopfolderopener.h"
+#include "desktopmailclients.h"
 #include "directoryoptions.h"
 #include "generatesignature.h"
 #include "htmltotext.h"
 #include "inputfields.h"
 #include "ldapdirectory.h"
 #include "libreofficeconverter.h"
+#include "mailclients.h"
 #include "signatureinput.h"
 #include "stafflist.h"
 #include "usageerror.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 
 #include <array>
@@ -62,35 +65,98 @@ TSignatureInput directoryInput(const DirectorySource& source, const QString& log
     }
 }
 
+// The console host of generate, which also tells what the mail programs made of the set:
+// a line each on standard error, as standard output lists only the files written.
+class GenerateHost : public ConsoleHost
+{
+public:
+    void ReportMailClients(const QList<MailClientOutcome>& outcomes) override
+    {
+        for (const MailClientOutcome& outcome : outcomes) {
+            if (!outcome.connected.isEmpty())
+                printNote(QCoreApplication::translate("GenerateCommand",
+                                                      "%1: the signature is now used for %2 (%3).")
+                              .arg(outcome.client, outcome.address,
+                                   outcome.connected.join(QStringLiteral(", "))));
+            for (const QString& problem : outcome.problems) {
+                m_mailClientFailed = true;
+                printWarning(outcome.client + QStringLiteral(": ") + problem);
+            }
+            if (!outcome.connected.isEmpty() || !outcome.problems.isEmpty())
+                continue;
+            if (outcome.address.isEmpty())
+                printNote(QCoreApplication::translate(
+                              "GenerateCommand",
+                              "%1: the signature was not connected, as no address was given "
+                              "(--email).")
+                              .arg(outcome.client));
+            else
+                printNote(QCoreApplication::translate("GenerateCommand",
+                                                      "%1: the signature was not connected, as "
+                                                      "no identity has the address %2.")
+                              .arg(outcome.client, outcome.address));
+        }
+    }
+
+    /** True when a mail program that has the address was left without the signature. */
+    bool mailClientFailed() const { return m_mailClientFailed; }
+
+private:
+    static void printNote(const QString& text)
+    {
+        std::fputs((text + u'\n').toUtf8().constData(), stderr);
+    }
+
+    bool m_mailClientFailed = false;
+};
+
 }  // namespace
 
 int runGenerate(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Makes one signature as a click on the window's save icon does: fills the template,\n"
-        "writes the preview copy <Base>.htm into the current directory and, with --files,\n"
-        "the signature set <Base>.htm, .txt and .rtf into the signature folder\n"
-        "($APPDATA/Microsoft/Signatures/ unless --signature-folder names another) and opens\n"
-        "that folder. <Base> is the full name in Latin letters (DefaultSign when empty).\n"
-        "An option left out takes the window's initial value.\n"
-        "Prints the files written, one path a line. Notices and problems found in the\n"
-        "written files go to standard error as \"warning: ...\". A notice is the window's\n"
-        "message box (\"Не могу запустить MS Word\", a file that could not be written): the\n"
-        "run goes on as the window's does, but ends with exit status 1.\n"
-        "Values may not hold control characters (a tab aside); --name no line break either.\n"
-        "\n"
-        "With --directory the values come from the person's entry in the directory, found\n"
-        "by login (uid or sAMAccountName): --login, else the current user's without its\n"
-        "domain (ivanov for ivanov@example.ru or EXAMPLE\\ivanov). They go through the same\n"
-        "checks as a staff list's cells (see kvarelin-cli batch --help); an option given as\n"
-        "well wins over the directory. No entry, or more than one, is an error. In a logon\n"
-        "script:\n"
-        "  kvarelin-cli generate --directory ldaps://dc1.example.ru\n"
-        "    --base \"dc=example,dc=ru\" --template /srv/kvarelin/corporate_template.htm\n"
-        "    --files --no-open --signature-folder \"$HOME/Signatures\"\n"
-        "Exit status: 0 done, 1 the run failed or showed a notice (or the directory failed),\n"
-        "2 the command line is wrong."));
+    parser.setApplicationDescription(
+        QCoreApplication::translate(
+            "GenerateCommand",
+            "Makes one signature as a click on the window's save icon does: fills the "
+            "template,\n"
+            "writes the preview copy <Base>.htm into the current directory and, with --files,\n"
+            "the signature set <Base>.htm, .txt and .rtf into the signature folder and opens\n"
+            "that folder. The signature folder is $APPDATA/Microsoft/Signatures/ where APPDATA\n"
+            "is set, else ~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/\n"
+            "signatures/, made when missing), unless --signature-folder names another.\n"
+            "<Base> is the full name in Latin letters (DefaultSign when empty).\n")
+        + QStringLiteral(
+            "An option left out takes the window's initial value.\n"
+            "Prints the files written, one path a line. Notices and problems found in the\n"
+            "written files go to standard error as \"warning: ...\". A notice is the window's\n"
+            "message box (\"Не могу запустить MS Word\", a file that could not be written): the\n"
+            "run goes on as the window's does, but ends with exit status 1.\n"
+            "Values may not hold control characters (a tab aside); --name no line break either.\n"
+            "\n"
+            "With --directory the values come from the person's entry in the directory, found\n"
+            "by login (uid or sAMAccountName): --login, else the current user's without its\n"
+            "domain (ivanov for ivanov@example.ru or EXAMPLE\\ivanov). They go through the same\n"
+            "checks as a staff list's cells (see kvarelin-cli batch --help); an option given as\n"
+            "well wins over the directory. No entry, or more than one, is an error.\n")
+        + QCoreApplication::translate(
+            "GenerateCommand",
+            "\n"
+            "With --files the set is then connected to the user's mail programs, unless\n"
+            "--no-mail-client is given: every Thunderbird identity with the --email address\n"
+            "(letter case ignored, in every profile of ~/.thunderbird and of the snap and\n"
+            "flatpak Thunderbird) attaches <Base>.htm as its signature, and every Evolution\n"
+            "identity with it uses it as an HTML signature. A line on standard error tells\n"
+            "what each mail program made of it. A profile Thunderbird is running with is left\n"
+            "alone: it writes its settings over when it closes.\n"
+            "In a logon script, before the mail program starts:\n"
+            "  kvarelin-cli generate --directory ldaps://dc1.example.ru\n"
+            "    --base \"dc=example,dc=ru\"\n"
+            "    --template /usr/local/share/kvarelin/templates/corporate_template.htm\n"
+            "    --files --no-open\n"
+            "Exit status: 0 done, 1 the run failed, showed a notice, or left a mail program\n"
+            "that has the address without the signature (or the directory failed), 2 the\n"
+            "command line is wrong."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption templateName(
@@ -124,19 +190,25 @@ int runGenerate(const QStringList& arguments)
                                                   "signature set too."));
     const QCommandLineOption signatureFolder(
         QStringLiteral("signature-folder"),
-        QStringLiteral("Writes the signature set into this folder instead of "
-                       "$APPDATA/Microsoft/Signatures/."),
+        QCoreApplication::translate("GenerateCommand",
+                                    "Writes the signature set into this folder instead of the "
+                                    "signature folder (which see above); it is not made."),
         QStringLiteral("dir"));
     const QCommandLineOption noOpen(
         QStringLiteral("no-open"),
         QStringLiteral("Does not open the signature folder afterwards."));
+    const QCommandLineOption noMailClient(
+        QStringLiteral("no-mail-client"),
+        QCoreApplication::translate("GenerateCommand",
+                                    "Leaves the mail programs' settings alone: the set is only "
+                                    "written."));
     const QCommandLineOption login(
         QStringLiteral("login"),
         QStringLiteral("With --directory: whose entry to read (uid or sAMAccountName). Left "
                        "out: the current user's."),
         QStringLiteral("name"));
     parser.addOptions({help, templateName, name, position, email, internal, mobile, extraMobile,
-                       files, signatureFolder, noOpen, login});
+                       files, signatureFolder, noOpen, noMailClient, login});
     const DirectoryOptions directoryOptions;
     directoryOptions.addTo(parser);
 
@@ -226,12 +298,14 @@ int runGenerate(const QStringList& arguments)
         }
     }
 
-    ConsoleHost host;
+    GenerateHost host;
     DesktopFolderOpener desktopOpener;
     ClosedFolderOpener closedOpener;
+    DesktopMailClients mailClients;
     SignatureServices services{plainText, rtf,
                                parser.isSet(noOpen) ? static_cast<FolderOpener&>(closedOpener)
-                                                    : static_cast<FolderOpener&>(desktopOpener)};
+                                                    : static_cast<FolderOpener&>(desktopOpener),
+                               parser.isSet(noMailClient) ? nullptr : &mailClients};
 
     warnAboutTemplate(input.TemplateName);
     QStringList written;
@@ -248,6 +322,7 @@ int runGenerate(const QStringList& arguments)
     for (const QString& path : written)
         printLine(QDir::toNativeSeparators(path));
     warnAboutSignatureFiles(written);
+    warnAboutLostLetters(written, input);
     // The window's run goes on after a notice; the files listed are what it left.
-    return host.noticeShown() ? 1 : 0;
+    return host.noticeShown() || host.mailClientFailed() ? 1 : 0;
 }

@@ -3,15 +3,28 @@
 #include "phonenumber.h"
 #include "reportableerror.h"
 
+#include <QCoreApplication>
+
 QString mobileField(const QString& typed, const QString& source)
 {
     if (typed.trimmed().isEmpty())
         return blankMobile();
     if (const std::optional<QString> mobile = normalizeMobile(typed))
         return *mobile;
-    throw ReportableError(QStringLiteral("%1: \"%2\" is not a mobile number; give 10 digits, or 11 "
-                                         "starting with 7 or 8, e.g. \"8 912 345-67-89\"")
-                              .arg(source, typed));
+    if (hasForeignCountryCode(typed))
+        throw ReportableError(
+            //: %1 where the number came from (an option, a column), %2 the number
+            QCoreApplication::translate("InputFields",
+                                        "%1: \"%2\" is not a Russian number: after \"+\" comes "
+                                        "the country code, and the field holds only Russia's, "
+                                        "7; write \"+7 ...\" or \"8 ...\"")
+                .arg(source, typed));
+    throw ReportableError(
+        //: %1 where the number came from (an option, a column), %2 the number
+        QCoreApplication::translate("InputFields",
+                                    "%1: \"%2\" is not a mobile number; give 10 digits, or 11 "
+                                    "starting with 7 or 8, e.g. \"8 912 345-67-89\"")
+            .arg(source, typed));
 }
 
 QString extensionField(const QString& typed, const QString& source)

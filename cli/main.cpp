@@ -1,10 +1,17 @@
 #include "batchcommand.h"
 #include "browserengine.h"
 #include "console.h"
+#include "consolehost.h"
 #include "generatecommand.h"
+#include "interruption.h"
+#include "programarguments.h"
 #include "qtmessages.h"
 #include "reportableerror.h"
+#include "stopreport.h"
+#include "stopsignals.h"
+#include "translations.h"
 #include "usageerror.h"
+#include "waitlistener.h"
 
 #include <QByteArrayView>
 #include <QGuiApplication>
@@ -42,13 +49,18 @@ int runCommand(const QStringList& arguments)
 // command. Returns the exit status, or -1 for a command to run.
 int answerWithoutEngine(int argc, char* argv[])
 {
+    if (argc >= 2 && (QByteArrayView(argv[1]) == "generate" || QByteArrayView(argv[1]) == "batch"))
+        return -1;
+    // A plain application object, which loads no platform plug-in, for the translations;
+    // it is given no argument to take for itself.
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    const Translations translations(Translations::userLocale());
     if (argc < 2) {
         printError(QStringLiteral("no command given; run \"kvarelin-cli --help\""));
         return 2;
     }
     const QByteArrayView first(argv[1]);
-    if (first == "generate" || first == "batch")
-        return -1;
     if (first == "--help" || first == "-h" || first == "help") {
         std::fputs(Usage, stdout);
         return 0;
@@ -63,33 +75,77 @@ int answerWithoutEngine(int argc, char* argv[])
     return 2;
 }
 
+// Runs the command and reports how it ended; returns the exit status.
+int runReported(const QStringList& arguments)
+{
+    int status = 0;
+    QString error;
+    int stoppedBy = 0;  // the signal whose Interrupted cut the run short
+    try {
+        status = runCommand(arguments);
+    } catch (const Interrupted& stop) {
+        stoppedBy = stop.signalNumber();
+    } catch (const UsageError& usage) {
+        error = usage.text();
+        status = 2;
+    } catch (const ReportableError& reportable) {
+        error = reportable.text();
+        status = 1;
+    } catch (const std::exception& exception) {
+        // The program's own exceptions carry UTF-8 texts.
+        error = QString::fromUtf8(exception.what());
+        status = 1;
+    }
+    // A progress bar stays where it stands, showing how far the run got.
+    finishStatusLine();
+    // A stop ends the run as stopped, also when a wait took it for a failure or nothing
+    // waited to notice it.
+    if (const int signalNumber = stoppedBy ? stoppedBy : Interruption::requestedSignal()) {
+        printError(stopReport(signalNumber, stoppedBy != 0));
+        return stopExitStatus(signalNumber);
+    }
+    if (!error.isEmpty())
+        printError(error);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    if (const int status = answerWithoutEngine(argc, argv); status >= 0)
-        return status;
     quietQtMessages();
+    // Output that did not reach standard output (a full disk behind a redirect) fails the run.
+    if (const int status = answerWithoutEngine(argc, argv); status >= 0) {
+        const bool outputWritten = finishStandardOutput();
+        return outputWritten || status != 0 ? status : 1;
+    }
+    StopSignals stopSignals;
     prepareBrowserEngine();
     // The browser engine needs a platform plug-in; without a display it renders offscreen.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Qt takes its own options (-platform, -display, --name, -reverse...) out of the
+    // arguments it is given, with the X11 plug-in the command's --name among them: it gets
+    // the program's name alone, and the command every argument.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("kvarelin-cli"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KVARELIN_VERSION));
-
+    const Translations translations(Translations::userLocale());
+    QStringList arguments;
     try {
-        return runCommand(QGuiApplication::arguments());
+        arguments = programArguments(argc, argv);
     } catch (const UsageError& error) {
         printError(error.text());
         return 2;
-    } catch (const ReportableError& error) {
-        printError(error.text());
-        return 1;
-    } catch (const std::exception& error) {
-        // The program's own exceptions carry UTF-8 texts.
-        printError(QString::fromUtf8(error.what()));
-        return 1;
     }
+    stopSignals.wakeEventLoop();
+    ConsoleWaitListener waits;
+    const ScopedWaitListener waitListener(waits);
+
+    const int status = runReported(arguments);
+    const bool outputWritten = finishStandardOutput();
+    return outputWritten || status != 0 ? status : 1;
 }

@@ -4,6 +4,8 @@
 #include "reportableerror.h"
 #include "usageerror.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <optional>
 
@@ -81,6 +83,7 @@ StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName
 
     StaffList list;
     const QStringList& header = records.first().fields;
+    list.columnCount = int(header.size());
     QList<std::optional<StaffColumn>> columnAt;
     for (const QString& title : header) {
         const std::optional<StaffColumn> column = staffColumnNamed(title);
@@ -108,7 +111,7 @@ StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName
             continue;
         StaffRow row;
         row.row = record.number;
-        // Cells beyond the header have no column; missing ones stay empty.
+        row.cellCount = int(record.fields.size());
         for (qsizetype f = 0; f < record.fields.size() && f < columnAt.size(); ++f) {
             if (columnAt[f])
                 cellOf(row, *columnAt[f]) = record.fields[f];
@@ -151,5 +154,18 @@ TSignatureInput inputForStaffRow(const StaffRow& row, const FieldSources& source
 TSignatureInput inputForStaffRow(const StaffRow& row, const StaffList& list,
                                  const QString& templateName)
 {
+    // Each cell would land in another's column, or the row's end is lost: neither is guessed at.
+    if (row.cellCount > list.columnCount)
+        throw ReportableError(
+            QCoreApplication::translate("StaffList",
+                                        "the row has %1 cells where the header has %2: a cell "
+                                        "holding the separator must be in quotes")
+                .arg(QString::number(row.cellCount), QString::number(list.columnCount)));
+    if (row.cellCount < list.columnCount)
+        throw ReportableError(
+            QCoreApplication::translate("StaffList",
+                                        "the row has %1 cells where the header has %2: the row "
+                                        "is cut short, or separators are missing")
+                .arg(QString::number(row.cellCount), QString::number(list.columnCount)));
     return inputForStaffRow(row, list.sources(), templateName);
 }

@@ -28,7 +28,8 @@ using FieldSources = std::array<QString, 6>;
 /** One person of the staff list, the cells as read; a missing column reads as empty. */
 struct StaffRow
 {
-    int row = 0;  // the record number in the file, the header being row 1
+    int row = 0;        // the record number in the file, the header being row 1
+    int cellCount = 0;  // the cells the row has in the file
     QString fullName;
     QString position;
     QString email;
@@ -49,6 +50,8 @@ struct StaffList
     std::array<QString, 6> titles;
     /** Header cells that name no known column; their cells are not used. */
     QStringList unusedColumns;
+    /** The cells of the header; every row must have as many. */
+    int columnCount = 0;
 
     QString title(StaffColumn column) const { return titles[size_t(column)]; }
     /** The columns as messages name them: column "<header text>". */
@@ -57,8 +60,9 @@ struct StaffList
 
 /**
  * Reads the header and the rows. Columns are known by their Russian or English names
- * (see staffColumnNamed). Rows whose cells are all empty are passed over. Throws
- * UsageError when the file is empty, has no full-name column, or names a column twice.
+ * (see staffColumnNamed). Rows whose cells are all empty are passed over; a row with more or
+ * fewer cells than the header is kept, for inputForStaffRow() to refuse. Throws UsageError
+ * when the file is empty, has no full-name column, or names a column twice.
  */
 StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName);
 
@@ -73,6 +77,10 @@ StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName
 TSignatureInput inputForStaffRow(const StaffRow& row, const FieldSources& sources,
                                  const QString& templateName);
 
-/** inputForStaffRow() for a row of the staff list, naming its columns. */
+/**
+ * inputForStaffRow() for a row of the staff list, naming its columns. A row with more cells
+ * than the header (a separator outside quotes) or fewer (a row cut short) throws
+ * ReportableError with both counts: its cells cannot be told apart.
+ */
 TSignatureInput inputForStaffRow(const StaffRow& row, const StaffList& list,
                                  const QString& templateName);

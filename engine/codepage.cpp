@@ -45,6 +45,12 @@ void CodePage::overrideSystem(std::optional<CodePage> codePage)
     systemOverride() = std::move(codePage);
 }
 
+QByteArray CodePage::converterName() const
+{
+    // A code set no converter knows is read and written as Latin-1, as decode() does.
+    return QStringEncoder(m_name.constData()).isValid() ? m_name : QByteArray("ISO-8859-1");
+}
+
 QString CodePage::decode(QByteArrayView bytes) const
 {
     if (m_utf8) {
@@ -77,6 +83,48 @@ QByteArray CodePage::encode(QStringView text) const
             break;
         bytes += '\x1A';
         start = sub + 1;
+    }
+    return bytes;
+}
+
+bool CodePage::canEncode(QStringView text) const
+{
+    if (m_utf8)
+        return true;
+    QStringEncoder encoder(converterName().constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(converterName().constData(), QStringConverter::Flag::Stateless);
+    return QString(decoder.decode(encoder.encode(text))) == text;
+}
+
+QByteArray CodePage::encodeHtml(QStringView text) const
+{
+    if (m_utf8)
+        return text.toUtf8();
+    QStringEncoder encoder(converterName().constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(converterName().constData(), QStringConverter::Flag::Stateless);
+    // Most text fits the code page whole; only text that does not is taken apart.
+    QByteArray bytes = encoder.encode(text);
+    if (QString(decoder.decode(bytes)) == text)
+        return bytes;
+
+    // Character by character: what does not come back as itself (a missing character the
+    // converter marks, or one it would only approximate) is written as its code point.
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QStringView character = text.sliced(i, pair ? 2 : 1);
+        i += character.size();
+        const QByteArray encoded = encoder.encode(character);
+        if (QString(decoder.decode(encoded)) == character) {
+            bytes += encoded;
+            continue;
+        }
+        // A lone surrogate is no character; HTML reads its reference as U+FFFD anyway.
+        const char32_t codePoint = pair ? QChar::surrogateToUcs4(character[0], character[1])
+                                   : character[0].isSurrogate() ? char32_t(0xFFFD)
+                                                                : char32_t(character[0].unicode());
+        bytes += "&#" + QByteArray::number(uint(codePoint)) + ';';
     }
     return bytes;
 }

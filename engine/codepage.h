@@ -31,9 +31,17 @@ public:
     QString decode(QByteArrayView bytes) const;
     /** Converts as the platform does: characters the code set lacks become "?". */
     QByteArray encode(QStringView text) const;
+    /**
+     * Converts HTML text: a character the code set lacks (or would only approximate)
+     * becomes a numeric character reference such as "&#1048;", so the page still shows it.
+     */
+    QByteArray encodeHtml(QStringView text) const;
+    /** Whether every character of the text comes back unchanged from the code set's bytes. */
+    bool canEncode(QStringView text) const;
 
 private:
     explicit CodePage(QByteArray name);
+    QByteArray converterName() const;
 
     QByteArray m_name;
     bool m_utf8 = false;

@@ -4,6 +4,13 @@
 
 namespace {
 
+// A value is the person's text: in the HTML its & < > " are character references, so it
+// can neither become markup nor end the attribute it stands in.
+QString asHtmlText(const QString& value)
+{
+    return value.toHtmlEscaped();
+}
+
 // Each pass works on the buffer's whole current text and replaces the first occurrence
 // only, with letter case compared exactly.
 void replaceFirst(TextBuffer& buffer, const QString& pattern, const QString& value)
@@ -24,13 +31,13 @@ void FillTemplate(TextBuffer& buffer, const QString& FullName, const QString& Po
 {
     const QString internalPlaceholder = QStringLiteral("%phone_int%");
 
-    replaceFirst(buffer, QStringLiteral("%username%"), FullName);
-    replaceFirst(buffer, QStringLiteral("%position%"), Position);
-    replaceFirst(buffer, QStringLiteral("%email%"), Email);
+    replaceFirst(buffer, QStringLiteral("%username%"), asHtmlText(FullName));
+    replaceFirst(buffer, QStringLiteral("%position%"), asHtmlText(Position));
+    replaceFirst(buffer, QStringLiteral("%email%"), asHtmlText(Email));
     if (InternalNumber != QStringLiteral("000"))
-        replaceFirst(buffer, internalPlaceholder, InternalNumber);
+        replaceFirst(buffer, internalPlaceholder, asHtmlText(InternalNumber));
     else
         replaceFirst(buffer, QStringLiteral(", внутр. ") + internalPlaceholder, QString());
     replaceFirst(buffer, QStringLiteral("%phone_mobile%"),
-                 ExtraMobileOn ? Mobile + QStringLiteral(", ") + ExtraMobile : Mobile);
+                 asHtmlText(ExtraMobileOn ? Mobile + QStringLiteral(", ") + ExtraMobile : Mobile));
 }

@@ -1,6 +1,7 @@
 #include "generatesignature.h"
 
 #include "filltemplate.h"
+#include "mailclients.h"
 #include "reportableerror.h"
 #include "signaturefiles.h"
 #include "signaturefolderlock.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -19,14 +22,61 @@ namespace {
 const QString LongestSuffix = QStringLiteral("_tmp.htm");
 constexpr qsizetype MaxFileNameBytes = 255;
 
+// The text with a <base> naming the folder, so that a copy elsewhere finds what the page
+// names relative to itself. It goes first into the head (or the page, when it has none),
+// as only the first base counts; a page with a base of its own keeps it alone.
+QString withBase(const QString& html, const QString& folder)
+{
+    using Pattern = QRegularExpression;
+    static const Pattern ownBase(QStringLiteral("<base[\\s/>]"), Pattern::CaseInsensitiveOption);
+    if (html.contains(ownBase))
+        return html;
+    // Percent-encoded, the address is ASCII: it fits every encoding the copy is saved in.
+    const QString element =
+        QStringLiteral("<base href=\"%1\">")
+            .arg(QString::fromLatin1(QUrl::fromLocalFile(folder + u'/').toEncoded()));
+    // A page without a head still gets it after <html> or the DOCTYPE, never before them.
+    static const QList<Pattern> places{
+        Pattern(QStringLiteral("<head(\\s[^>]*)?>"), Pattern::CaseInsensitiveOption),
+        Pattern(QStringLiteral("<html(\\s[^>]*)?>"), Pattern::CaseInsensitiveOption),
+        Pattern(QStringLiteral("<!doctype[^>]*>"), Pattern::CaseInsensitiveOption)};
+    qsizetype at = 0;
+    for (const Pattern& place : places) {
+        if (const QRegularExpressionMatch match = place.match(html); match.hasMatch()) {
+            at = match.capturedEnd();
+            break;
+        }
+    }
+    return html.left(at) + element + html.mid(at);
+}
+
 }  // namespace
+
+QString ownSignatureFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/kvarelin/signatures/");
+}
 
 QString SignatureFolder()
 {
-    // An unset variable reads as the empty string; the folder is then "/Microsoft/Signatures/".
+    // An empty variable counts as unset: Windows knows no empty variables.
+    if (qEnvironmentVariableIsEmpty("APPDATA"))
+        return ownSignatureFolder();
     const QString sep = QDir::separator();
     return qEnvironmentVariable("APPDATA") + sep + QStringLiteral("Microsoft") + sep
            + QStringLiteral("Signatures") + sep;
+}
+
+QString previewCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+           + QStringLiteral("/kvarelin/preview/");
+}
+
+RunFolders clickFolders()
+{
+    return RunFolders{SignatureFolder(), qEnvironmentVariableIsEmpty("APPDATA"), QString()};
 }
 
 QString baseNameFor(const QString& fullName)
@@ -76,13 +126,19 @@ void checkNotTemplate(const QString& templateName, const QStringList& targets)
 QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
                               SignatureServices& services)
 {
-    return GenerateSignature(input, host, services, SignatureFolder());
+    return GenerateSignature(input, host, services, clickFolders());
 }
 
 QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
-                              SignatureServices& services, const QString& folder)
+                              SignatureServices& services, const QString& signatureFolder)
 {
+    return GenerateSignature(input, host, services, RunFolders{signatureFolder, false, QString()});
+}
 
+QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
+                              SignatureServices& services, const RunFolders& folders)
+{
+    const QString& folder = folders.signatures;
     TextBuffer buffer;
     buffer.Load(input.TemplateName);
     FillTemplate(buffer, input.FullName, input.Position, input.Email, input.InternalNumber,
@@ -90,7 +146,8 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
 
     const QString baseName = baseNameFor(input.FullName);
     checkBaseName(baseName);
-    const QString previewPath = QDir::current().absoluteFilePath(baseName + QStringLiteral(".htm"));
+    const QDir previewFolder(folders.preview.isEmpty() ? QDir::currentPath() : folders.preview);
+    const QString previewPath = previewFolder.absoluteFilePath(baseName + QStringLiteral(".htm"));
     QStringList targets{previewPath};
     if (input.MakeFiles) {
         const SignatureFilePaths set(folder, baseName);
@@ -100,7 +157,17 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
 
     QStringList written;
     try {
-        buffer.Save(previewPath);
+        const QString templateFolder = QFileInfo(input.TemplateName).absolutePath();
+        if (folders.preview.isEmpty()
+            || QFileInfo(templateFolder) == QFileInfo(previewFolder.absolutePath())) {
+            buffer.Save(previewPath);
+        } else {
+            // A copy away from its template, in the cache: only this copy gets the base.
+            QDir().mkpath(previewFolder.absolutePath());
+            TextBuffer preview(buffer);
+            preview.SetText(withBase(buffer.GetText(), templateFolder));
+            preview.Save(previewPath);
+        }
         written << previewPath;
     } catch (const std::exception&) {
         host.ShowNotice(QStringLiteral("Ошибка записи временного файла!"));
@@ -108,9 +175,27 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     // The pane shows the copy just written (or the browser's page when there is none).
     host.Navigate(QUrl::fromLocalFile(previewPath));
 
-    if (input.MakeFiles) {
+    if (!input.MakeFiles)
+        return written;
+    if (folders.makeSignatureFolder)
+        QDir().mkpath(folder);              // a folder that cannot be made fails the first save
+    const QString html = buffer.GetText();  // the set's files leave the plain text in it
+    QStringList set;
+    {
         const SignatureFolderLock lock(folder);
-        written << MakeSignatureFiles(buffer, folder, baseName, host, services);
+        set = MakeSignatureFiles(buffer, folder, baseName, host, services);
+    }
+    written << set;
+
+    // The mail programs get the set once its HTML is there; they need not keep others
+    // waiting for the folder meanwhile.
+    const QString htmlPath = SignatureFilePaths(folder, baseName).html;
+    if (services.mailClients && set.contains(htmlPath)) {
+        const MailSignature signature{QFileInfo(htmlPath).absoluteFilePath(), html, baseName,
+                                      input.Email};
+        const QList<MailClientOutcome> outcomes = services.mailClients->connectSignature(signature);
+        if (!outcomes.isEmpty())
+            host.ReportMailClients(outcomes);
     }
     return written;
 }

@@ -31,3 +31,16 @@ Interrupted::Interrupted(int signalNumber)
     , m_signalNumber(signalNumber)
 {
 }
+
+InterruptionNotifier& InterruptionNotifier::instance()
+{
+    // Never destroyed: a signal may come while the program is ending.
+    static auto* const notifier = new InterruptionNotifier;
+    return *notifier;
+}
+
+void InterruptionNotifier::announce()
+{
+    if (const int signalNumber = Interruption::requestedSignal())
+        emit stopRequested(signalNumber);
+}

@@ -2,6 +2,8 @@
 
 #include "reportableerror.h"
 
+#include <QObject>
+
 /**
  * A stop asked for from outside the program (SIGINT, SIGTERM, SIGHUP). The signal handler
  * only records it; every long wait (a child process, the browser engine, a lock) looks at
@@ -31,4 +33,25 @@ public:
 
 private:
     int m_signalNumber;
+};
+
+/**
+ * Wakes the waits that sleep in an event loop. The program's signal handling records a stop
+ * (Interruption::request) and then, from the main thread's event loop, calls announce(); a
+ * wait connects its loop's quit() to stopRequested() and looks at requestedSignal() when it
+ * wakes. Waits that poll need none of this.
+ */
+class InterruptionNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    /** The program's one notifier; the first call, which makes it, should be the main thread's. */
+    static InterruptionNotifier& instance();
+
+    /** Emits stopRequested() with the signal recorded; does nothing while none is. */
+    void announce();
+
+signals:
+    void stopRequested(int signalNumber);
 };

@@ -5,11 +5,14 @@
 
 /**
  * Writes the bytes as the new content of the file at the path, all or nothing: they go to
- * a new file in the same folder, which is renamed over the path once it is complete and
- * flushed. When anything fails the earlier file is untouched and the new one is gone.
+ * a new file in the same folder, which is renamed over the path once it is complete.
+ * When anything fails the earlier file is untouched and the new one is gone.
  * A symbolic link standing at the path is replaced by the file, never written through.
- * An earlier regular file's permissions are kept; a new file is readable by all and
- * writable by its owner. Throws ReportableError: "Cannot create file ..." when the new
- * file cannot be made, "Cannot write file ..." when writing or renaming it fails.
+ * An earlier regular file that is write-protected (the user may not write it, or its mode
+ * has no write bit, which binds the superuser too) is left as it is; any other keeps its
+ * permissions, and its owner and group as far as the user may give them. A new file gets
+ * the mode an editor's would: 0666 less the umask. Throws ReportableError: "Cannot create
+ * file ..." when the new file cannot be made, "Cannot write file ..." when the earlier one
+ * is write-protected or writing or renaming fails.
  */
 void replaceFile(const QString& path, const QByteArray& bytes);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThread>
 
 #include <exception>
@@ -47,6 +48,7 @@ QStringList claimedNames(const SignatureFilePaths& paths)
 SignatureBatch::SignatureBatch(const QString& templateName, const QString& folder,
                                PlainTextConverter& plainText, RtfConverter& rtf)
     : m_templateName(QFileInfo(templateName).absoluteFilePath())
+    , m_pictures(QFileInfo(m_templateName).absolutePath())
     , m_plainText(plainText)
     , m_rtf(rtf)
 {
@@ -70,6 +72,7 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
 
     // The HTML of every set first: it is quick, and the word processor needs the copies.
     QHash<QString, QString> claimedBy;
+    QSet<QString> missingPictures;  // told already
     QList<RtfJob> jobs;
     for (qsizetype i = 0; i < items.size(); ++i) {
         Entry& entry = entries[size_t(i)];
@@ -100,7 +103,13 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
             FillTemplate(*entry.buffer, input.FullName, input.Position, input.Email,
                          input.InternalNumber, input.Mobile, input.ExtraMobile,
                          input.ExtraMobileOn);
-            entry.set->writeHtml(*entry.buffer);
+            entry.set->writeHtml(*entry.buffer, m_pictures);
+            for (const MissingPicture& picture : entry.set->missingPictures()) {
+                if (!missingPictures.contains(picture.path)) {
+                    missingPictures.insert(picture.path);
+                    entry.outcome.missingPictures.append(picture);
+                }
+            }
             entry.rtfJob = jobs.size();
             jobs.append(entry.set->rtfJob());
         } catch (const ReportableError& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signatureinput.h"
+#include "signaturepictures.h"
 #include "signatureservices.h"
 #include "textbuffer.h"
 
@@ -34,6 +35,11 @@ struct BatchItemOutcome
     QString error;
     /** The item's files in the folder, whether it failed or not. */
     QStringList files;
+    /**
+     * Pictures its .htm names but goes without, as they could not be read; each is told
+     * once a batch, with the first item that names it.
+     */
+    QList<MissingPicture> missingPictures;
 };
 
 /** Hears what a batch does while it runs. */
@@ -63,8 +69,9 @@ struct BatchResult
  * «Сгенерировать файлы подписи» (Folder/Base.htm, .txt, .rtf, through Base_tmp.htm) but
  * with the costly steps shared: the template is read once, one converter serves every
  * plain text, and a single call to the RTF converter, made in a thread of its own while
- * the plain text is made, takes every RTF file. No preview copy is written and no folder
- * is opened.
+ * the plain text is made, takes every RTF file. Each item gets its own copy of the
+ * template's local pictures (Base_files/), read once for all. No preview copy is written
+ * and no folder is opened.
  */
 class SignatureBatch
 {
@@ -88,6 +95,7 @@ public:
 private:
     QString m_templateName;  // absolute
     TextBuffer m_template;
+    SignaturePictures m_pictures;
     QString m_folder;  // absolute, ending in "/"
     PlainTextConverter& m_plainText;
     RtfConverter& m_rtf;

@@ -3,6 +3,7 @@
 #include "readfile.h"
 #include "textbuffer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,34 +58,6 @@ const QHash<QString, QString>& charsetAliases()
 int lineAt(QStringView text, qsizetype position)
 {
     return int(text.first(position).count(u'\n')) + 1;
-}
-
-// Where the element whose start tag begins at `at` ends: past its end tag, or -1 when
-// no end tag follows. `name` is the element's name, in lower case.
-qsizetype elementEnd(QStringView html, qsizetype at, QStringView name)
-{
-    const qsizetype tagEnd = html.indexOf(u'>', at);
-    if (tagEnd < 0)
-        return -1;
-    const QString endTag = QStringLiteral("</") + name.toString();
-    const qsizetype end = html.indexOf(endTag, tagEnd, Qt::CaseInsensitive);
-    if (end < 0)
-        return -1;
-    const qsizetype close = html.indexOf(u'>', end);
-    return close < 0 ? html.size() : close + 1;
-}
-
-// The name of a <script> or <style> start tag at `at`; empty for anything else.
-QString hidingElementAt(QStringView html, qsizetype at)
-{
-    for (const QString& name : {QStringLiteral("script"), QStringLiteral("style")}) {
-        const qsizetype after = at + 1 + name.size();
-        if (html.sliced(at + 1).startsWith(name, Qt::CaseInsensitive)
-            && (after == html.size() || html[after].isSpace() || html[after] == u'>'
-                || html[after] == u'/'))
-            return name;
-    }
-    return {};
 }
 
 }  // namespace
@@ -198,7 +171,6 @@ QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePag
                         "the HTML declares charset \"%1\", but the file is written in %2")
                         .arg(declared, written));
         }
-        problems += hiddenRestProblems(text);
     }
     return problems;
 }
@@ -208,37 +180,6 @@ QStringList checkSignatureFile(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool isHtml = suffix == QStringLiteral("htm") || suffix == QStringLiteral("html");
     return checkSignatureBytes(readWholeFile(path), isHtml, CodePage::system());
-}
-
-QStringList hiddenRestProblems(QStringView html)
-{
-    // Read as a browser reads: a comment ends at the first "-->", a script or style at its
-    // end tag, whatever stands between.
-    qsizetype at = 0;
-    while ((at = html.indexOf(u'<', at)) >= 0) {
-        if (html.sliced(at).startsWith(u"<!--")) {
-            const qsizetype end = html.indexOf(u"-->", at + 2);
-            if (end < 0)
-                return {QStringLiteral("\"<!--\" on line %1 opens a comment that nothing closes: "
-                                       "the rest of the signature is hidden")
-                            .arg(lineAt(html, at))};
-            at = end + 3;
-            continue;
-        }
-        const QString name = hidingElementAt(html, at);
-        if (!name.isEmpty()) {
-            const qsizetype end = elementEnd(html, at, name);
-            if (end < 0)
-                return {QStringLiteral("<%1> on line %2 is never closed: the rest of the "
-                                       "signature is hidden")
-                            .arg(name)
-                            .arg(lineAt(html, at))};
-            at = end;
-            continue;
-        }
-        ++at;
-    }
-    return {};
 }
 
 bool bodyHasText(QStringView html)
@@ -282,10 +223,42 @@ QStringList checkPlainTextFile(const QString& textPath, const QString& htmlPath)
                                CodePage::system());
 }
 
+QStringList checkLostLetters(QByteArrayView text, QByteArrayView html, const QStringList& values,
+                             const CodePage& ansiCodePage)
+{
+    // The plain text is written in the HTML's encoding; only a legacy code page lacks letters.
+    const QString charset = writtenCharset(html, ansiCodePage);
+    if (charset.startsWith(QStringLiteral("utf-")))
+        return {};
+    const CodePage codePage = CodePage::fromName(charset.toLatin1());
+    QStringList problems;
+    for (const QString& value : values) {
+        if (value.isEmpty() || codePage.canEncode(value))
+            continue;
+        const QByteArray written = codePage.encode(value);
+        if (!text.contains(written))
+            continue;
+        problems.append(QCoreApplication::translate("SignatureCheck",
+                                                    "the plain text has \"%1\" as \"%2\": its "
+                                                    "code page %3 lacks those letters")
+                            .arg(value, codePage.decode(written), charset));
+    }
+    return problems;
+}
+
+QStringList checkLostLettersFile(const QString& textPath, const QString& htmlPath,
+                                 const QStringList& values)
+{
+    return checkLostLetters(readWholeFile(textPath), readWholeFile(htmlPath), values,
+                            CodePage::system());
+}
+
 QStringList checkTemplateBytes(QByteArrayView bytes, const CodePage& ansiCodePage)
 {
     // A NUL byte is a NUL character in every 8-bit code page and in UTF-8.
     const DecodedText decoded = decodeText(bytes, ansiCodePage);
+    if (decoded.problem != DecodedText::Problem::None)
+        return {};  // the run refuses the template and says why
     qsizetype line = 0;
     if (decoded.encoding == TextEncoding::Utf16LE || decoded.encoding == TextEncoding::Utf16BE) {
         if (const qsizetype nul = decoded.text.indexOf(QChar(u'\0')); nul >= 0)

@@ -10,9 +10,8 @@
 // Looks over a signature file after it was written, for the mistakes a template or a
 // value can hide: a placeholder that was not filled (FillTemplate fills only the first of
 // each), an HTML charset declaration that names another encoding than the file's bytes
-// are in (a mail client trusts the declaration and shows garbled letters), markup that
-// hides the rest of the signature, a plain text that came out empty, and a template whose
-// text a NUL character cuts short.
+// are in (a mail client trusts the declaration and shows garbled letters), a plain text
+// that came out empty, and a template whose text a NUL character cuts short.
 
 /** The placeholders FillTemplate fills, in the order it fills them. */
 const QStringList& knownPlaceholders();
@@ -50,13 +49,6 @@ bool charsetAgrees(QStringView declaredLabel, QStringView writtenCharset);
 QString decodeWrittenText(QByteArrayView bytes, const CodePage& ansiCodePage);
 
 /**
- * What hides the rest of an HTML text from its reader: a "<!--" that no "-->" closes, a
- * <script> or <style> that no end tag closes (a value holding one swallows everything
- * after it). One sentence naming the line it starts on; empty when nothing does.
- */
-QStringList hiddenRestProblems(QStringView html);
-
-/**
  * Whether the HTML's body holds text a reader sees: anything but white space outside
  * tags, comments, the head, scripts and styles.
  */
@@ -65,7 +57,7 @@ bool bodyHasText(QStringView html);
 /**
  * What is wrong with one written signature file, one sentence per problem, empty when
  * nothing is: leftover placeholders, and for HTML each declared charset that disagrees
- * with the bytes and markup that hides the rest of it (hiddenRestProblems()).
+ * with the bytes.
  */
 QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePage& ansiCodePage);
 
@@ -87,6 +79,22 @@ QStringList checkPlainTextBytes(QByteArrayView text, QByteArrayView html,
  * when either cannot be read.
  */
 QStringList checkPlainTextFile(const QString& textPath, const QString& htmlPath);
+
+/**
+ * What a plain text lost of the values filled in: for each value with letters that the
+ * code page of the HTML beside it lacks (the HTML keeps them as character references),
+ * found in the text with "?" in their place, one sentence naming it. Both files in the
+ * bytes as written.
+ */
+QStringList checkLostLetters(QByteArrayView text, QByteArrayView html, const QStringList& values,
+                             const CodePage& ansiCodePage);
+
+/**
+ * checkLostLetters on the two files, with the system code page. Throws ReportableError
+ * when either cannot be read.
+ */
+QStringList checkLostLettersFile(const QString& textPath, const QString& htmlPath,
+                                 const QStringList& values);
 
 /**
  * What a template passes on to every signature made from it: a NUL character, at which

@@ -21,6 +21,8 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
     } catch (const std::exception&) {
         host.ShowNotice(set.filesFailedMessage());
     }
+    if (!set.missingPictures().isEmpty())
+        host.picturesMissing(set.missingPictures());
 
     // The RTF, whether the files above were written or not. A converter that cannot be
     // started is a notice; one that fails converting ends the run with its own error, and

@@ -16,8 +16,16 @@ class SignatureFolderLock
 public:
     /**
      * Waits until the folder is free and takes it. A folder where no lock file can be made
-     * (missing, read-only) is not locked: writing the set there fails on its own. Throws
-     * ReportableError when another run holds the folder for longer than ten minutes.
+     * (missing, read-only) is not locked: writing the set there fails on its own. A wait is
+     * told at once to the wait listener (waitlistener.h), naming who holds the folder and for
+     * how long at most the run waits; every tenth of a second it looks for a stop asked for
+     * and throws Interrupted.
+     *
+     * Throws ReportableError, naming the file and what to do, at once for a lock that no run
+     * of Kvarelin leaves: a link or anything but a plain file, one that cannot be read, one
+     * that stays empty or names no owner, one the user may not write (which could never be
+     * taken over); and after ten minutes when the owner, on this machine or another, still
+     * holds the folder.
      */
     explicit SignatureFolderLock(const QString& folder);
     ~SignatureFolderLock();

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
+
 class QString;
 class QUrl;
+struct MailClientOutcome;
+struct MissingPicture;
 
 /** What a run asks of the window that started it. */
 class SignatureHost
@@ -13,4 +17,14 @@ public:
     virtual void ShowNotice(const QString& text) = 0;
     /** Points the preview pane at the URL and returns at once; a missing file is no error. */
     virtual void Navigate(const QUrl& url) = 0;
+    /**
+     * Tells of the pictures the signature names on this computer that could not be copied
+     * beside it; the set was written without them. By default one notice, a line for each.
+     */
+    virtual void picturesMissing(const QList<MissingPicture>& pictures);
+    /**
+     * Tells what the user's mail programs made of the signature set just written, one
+     * outcome per program that is set up. A host with no use for it ignores it.
+     */
+    virtual void ReportMailClients(const QList<MailClientOutcome>&) {}
 };

@@ -2,6 +2,8 @@
 
 #include "reportableerror.h"
 
+class MailClients;
+
 #include <QList>
 #include <QString>
 
@@ -69,4 +71,6 @@ struct SignatureServices
     PlainTextConverter& plainText;
     RtfConverter& rtf;
     FolderOpener& folderOpener;
+    /** The user's mail programs, given the set once it is written; none: left alone. */
+    MailClients* mailClients = nullptr;
 };

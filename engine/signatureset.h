@@ -1,7 +1,9 @@
 #pragma once
 
+#include "signaturepictures.h"
 #include "signatureservices.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,7 @@ struct SignatureFilePaths
     QString temporaryHtml;  // _tmp.htm, read by the word processor and then deleted
     QString text;           // .txt, kept
     QString rtf;            // .rtf, kept
+    QString pictures;       // _files/, the pictures the HTML shows, when it shows any
 };
 
 /**
@@ -32,8 +35,17 @@ public:
     const QString& folder() const { return m_folder; }
     const SignatureFilePaths& paths() const { return m_paths; }
 
-    /** Saves the filled HTML as .htm and as the temporary copy. Throws ReportableError. */
+    /**
+     * Saves the filled HTML as .htm and as the temporary copy, with the local pictures it
+     * shows copied into the picture folder and named there (see SignaturePictures), the
+     * relative ones found beside the template the buffer was loaded from. Throws
+     * ReportableError; a picture that cannot be read is no error (missingPictures()).
+     */
     void writeHtml(const TextBuffer& buffer);
+    /** writeHtml() with pictures gathered for many sets, each read only once. */
+    void writeHtml(const TextBuffer& buffer, SignaturePictures& pictures);
+    /** The pictures the written .htm names but goes without, as they could not be read. */
+    const QList<MissingPicture>& missingPictures() const { return m_missingPictures; }
     /**
      * Turns the buffer's HTML into its plain text (the buffer then holds that text, in
      * the same encoding) and saves it as .txt. Throws ReportableError.
@@ -58,12 +70,20 @@ public:
      */
     void acceptRtf(const RtfOutcome& outcome);
 
-    /** The files of the set that are in the folder now, in the order they were written. */
+    /**
+     * The files of the set that are in the folder now: .htm, .txt, .rtf and a temporary
+     * copy that is left, in the order they were written, then the pictures.
+     */
     QStringList files() const;
 
 private:
+    void writePictures(const QList<PictureFile>& pictures);
+
     QString m_folder;
+    QString m_baseName;
     SignatureFilePaths m_paths;
+    QList<MissingPicture> m_missingPictures;
+    QStringList m_pictureFiles;
     bool m_htmlWritten = false;
     bool m_temporaryWritten = false;
     bool m_textWritten = false;

@@ -5,12 +5,14 @@
 #include "reportableerror.h"
 #include "signaturecheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -19,6 +21,29 @@ namespace {
 constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
 constexpr char Utf16LEMark[] = "\xFF\xFE";
 constexpr char Utf16BEMark[] = "\xFE\xFF";
+const QByteArrayView Utf32LEMark("\xFF\xFE\x00\x00", 4);
+const QByteArrayView Utf32BEMark("\x00\x00\xFE\xFF", 4);
+
+// Control characters that no text file holds, but every picture, document and archive
+// does within its first bytes. Tab, the line ends, vertical tab and form feed are text;
+// SUB ends old DOS files, ESC starts terminal colours, NUL ends the text by its own rule.
+bool isBinaryControl(char16_t c)
+{
+    return (c >= 0x01 && c <= 0x08) || (c >= 0x0E && c <= 0x19) || (c >= 0x1C && c <= 0x1F);
+}
+
+bool holdsBinaryControls(QByteArrayView bytes)
+{
+    // In every code page a template may be in, and in UTF-8, these are single bytes.
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return isBinaryControl(char16_t(uchar(c))); });
+}
+
+bool holdsBinaryControls(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return isBinaryControl(c.unicode()); });
+}
 
 QString decodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
 {
@@ -85,18 +110,34 @@ void decodeDeclared(QByteArrayView bytes, DecodedText& decoded)
 DecodedText decodeText(QByteArrayView bytes, const CodePage& ansiCodePage)
 {
     DecodedText decoded;
+    // UTF-32's marks begin like UTF-16's (FF FE) or like text that starts with NULs.
+    if (bytes.startsWith(Utf32LEMark) || bytes.startsWith(Utf32BEMark)) {
+        decoded.problem = DecodedText::Problem::Utf32;
+        return decoded;
+    }
+    if (bytes.startsWith(Utf16LEMark) || bytes.startsWith(Utf16BEMark)) {
+        const bool littleEndian = bytes.startsWith(Utf16LEMark);
+        decoded.encoding = littleEndian ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+        decoded.text = decodeUtf16(bytes.sliced(2), littleEndian ? QStringConverter::Utf16LE
+                                                                 : QStringConverter::Utf16BE);
+        if (holdsBinaryControls(decoded.text)) {
+            decoded.text.clear();
+            decoded.problem = DecodedText::Problem::NotText;
+        }
+        return decoded;
+    }
+    // Checked before the bytes are read as UTF-8: a picture is no text in any encoding.
+    if (holdsBinaryControls(bytes)) {
+        decoded.encoding = bytes.startsWith(Utf8Mark) ? TextEncoding::Utf8 : TextEncoding::Ansi;
+        decoded.problem = DecodedText::Problem::NotText;
+        return decoded;
+    }
     if (bytes.startsWith(Utf8Mark)) {
         decoded.encoding = TextEncoding::Utf8;
         if (const std::optional<QString> text = strictUtf8(bytes.sliced(3)))
             decoded.text = *text;
         else
             decoded.problem = DecodedText::Problem::DamagedUtf8;
-    } else if (bytes.startsWith(Utf16LEMark)) {
-        decoded.encoding = TextEncoding::Utf16LE;
-        decoded.text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
-    } else if (bytes.startsWith(Utf16BEMark)) {
-        decoded.encoding = TextEncoding::Utf16BE;
-        decoded.text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
     } else if (!ansiCodePage.isUtf8()) {
         decoded.text = ansiCodePage.decode(bytes);
     } else {
@@ -147,8 +188,24 @@ void TextBuffer::Load(const QString& name)
                            "Windows, например "
                            "<meta charset=\"windows-1251\">")
                 .arg(shownPath(name), QString::fromLatin1(decoded.declaredCharset)));
+    case DecodedText::Problem::Utf32:
+        throw ReportableError(
+            QCoreApplication::translate("TextBuffer",
+                                        "The file \"%1\" is in UTF-32, which templates cannot "
+                                        "be in. Save the template as UTF-8.")
+                .arg(shownPath(name)));
+    case DecodedText::Problem::NotText:
+        throw ReportableError(
+            QCoreApplication::translate(
+                "TextBuffer",
+                "The file \"%1\" is not a text file: it holds control characters that no HTML "
+                "template has. Is it a picture, a document or an archive? (A template saved as "
+                "UTF-16 needs its byte-order mark.)")
+                .arg(shownPath(name)));
     }
     m_encoding = decoded.encoding;
+    m_kind = TextKind::Html;
+    m_fileName = QFileInfo(name).absoluteFilePath();
     // The template's own code page is the one its files are written back in.
     if (!decoded.declaredCharset.isEmpty())
         m_ansiCodePage = CodePage::fromName(decoded.declaredCharset);
@@ -169,7 +226,12 @@ void TextBuffer::Save(const QString& name) const
         break;
     case TextEncoding::Ansi:
         // Where the system code page is UTF-8 the text carries the UTF-8 mark.
-        bytes = m_ansiCodePage.isUtf8() ? Utf8Mark + text.toUtf8() : m_ansiCodePage.encode(text);
+        if (m_ansiCodePage.isUtf8())
+            bytes = Utf8Mark + text.toUtf8();
+        else if (m_kind == TextKind::Html)
+            bytes = m_ansiCodePage.encodeHtml(text);
+        else
+            bytes = m_ansiCodePage.encode(text);
         break;
     }
 

@@ -14,6 +14,12 @@ enum class TextEncoding {
     Utf16BE,  // FE FF
 };
 
+/** What a buffer's text is; it decides how Save writes a character the code page lacks. */
+enum class TextKind {
+    PlainText,  // as the platform converts it: "?"
+    Html,       // a numeric character reference such as "&#1048;", so the letter still shows
+};
+
 /** What a file's bytes hold: the encoding its mark names, and the text after the mark. */
 struct DecodedText
 {
@@ -22,6 +28,8 @@ struct DecodedText
         DamagedUtf8,     // the UTF-8 mark stands before bytes that are not UTF-8
         NotUtf8,         // no mark, a UTF-8 system, bytes that are not UTF-8, no usable charset
         UnknownCharset,  // ... and the charset the HTML declares is one no converter knows
+        Utf32,           // a UTF-32 mark (FF FE 00 00 or 00 00 FE FF)
+        NotText,         // control characters that no text holds: a picture, a document, ...
     };
 
     TextEncoding encoding = TextEncoding::Ansi;
@@ -39,7 +47,9 @@ struct DecodedText
  * (an odd last byte is dropped), anything else is in the given code page. Where that code
  * page is UTF-8 and the bytes are not, they are read in the charset the HTML declares in
  * the text (<meta charset> or http-equiv Content-Type), as Word and Outlook
- * save signatures in the legacy code page of the Windows they ran on.
+ * save signatures in the legacy code page of the Windows they ran on. A UTF-32 mark, and
+ * control characters other than tab, line ends, form feed, SUB, ESC and NUL (at which the
+ * text ends), are problems: no template holds them.
  */
 DecodedText decodeText(QByteArrayView bytes, const CodePage& ansiCodePage);
 
@@ -58,14 +68,16 @@ public:
 
     /**
      * Reads the whole file, detects its encoding from the byte-order mark (see
-     * decodeText()) and sets the text. Throws ReportableError when the file cannot be
-     * opened or read, when it carries the UTF-8 mark but is not valid UTF-8, and when on a
-     * UTF-8 system it is neither UTF-8 nor declares a charset it can be read in.
+     * decodeText()) and sets the text, which is then HTML (a template). Throws
+     * ReportableError when the file cannot be opened or read, when it is not text (a
+     * binary file, UTF-32), when it carries the UTF-8 mark but is not valid UTF-8, and when
+     * on a UTF-8 system it is neither UTF-8 nor declares a charset it can be read in.
      */
     void Load(const QString& name);
     /**
-     * Creates or empties the file and writes the remembered encoding's mark and the text.
-     * Throws ReportableError when the file cannot be created or written.
+     * Replaces the file (see replaceFile()) with the remembered encoding's mark and the
+     * text. A character the code page lacks is written as the kind of text asks. Throws
+     * ReportableError when the file cannot be created or written.
      */
     void Save(const QString& name) const;
 
@@ -76,9 +88,19 @@ public:
 
     const QStringList& lines() const { return m_lines; }
     std::optional<TextEncoding> encoding() const { return m_encoding; }
+    /** The code page that text without a mark is written in: the system's or the declared. */
+    const CodePage& ansiCodePage() const { return m_ansiCodePage; }
+
+    /** Plain text until Load reads a template; SetText keeps the kind. */
+    TextKind kind() const { return m_kind; }
+    void setKind(TextKind kind) { m_kind = kind; }
+    /** The file Load read, absolute; empty before. Its folder is where relative links lead. */
+    const QString& fileName() const { return m_fileName; }
 
 private:
     CodePage m_ansiCodePage;
     QStringList m_lines;
     std::optional<TextEncoding> m_encoding;
+    TextKind m_kind = TextKind::PlainText;
+    QString m_fileName;
 };

@@ -45,24 +45,31 @@ bool startsWithUnicodeMark(const QByteArray& bytes)
            || bytes.startsWith("\xFE\xFF");
 }
 
-// Whether the reloaded lines are the loaded ones. A file saved in a legacy code page holds
-// "?" for a character the code page lacks; the only such character its own decoding gives
-// is the replacement character for a byte it has no letter for.
+// Whether the reloaded lines are the loaded ones. A template's text is HTML, so a file
+// saved in a legacy code page holds a numeric character reference for a character the code
+// page lacks; the only such character its own decoding gives is the replacement character
+// for a byte it has no letter for.
 bool sameText(const QStringList& loaded, const QStringList& reloaded, bool legacyBytes)
 {
+    const QString reference = QStringLiteral("&#65533;");
     if (loaded.size() != reloaded.size())
         return false;
     for (qsizetype line = 0; line < loaded.size(); ++line) {
         const QString& before = loaded[line];
         const QString& after = reloaded[line];
-        if (before.size() != after.size())
-            return false;
+        qsizetype j = 0;
         for (qsizetype i = 0; i < before.size(); ++i) {
-            if (before[i] == after[i])
-                continue;
-            if (!(legacyBytes && before[i] == QChar::ReplacementCharacter && after[i] == u'?'))
+            if (j < after.size() && before[i] == after[j]) {
+                ++j;
+            } else if (legacyBytes && before[i] == QChar::ReplacementCharacter
+                       && QStringView(after).sliced(j).startsWith(reference)) {
+                j += reference.size();
+            } else {
                 return false;
+            }
         }
+        if (j != after.size())
+            return false;
     }
     return true;
 }

@@ -34,12 +34,8 @@ void check(QByteArrayView bytes, bool isHtml, const CodePage& codePage)
     const QString text = decodeWrittenText(bytes, codePage);
     const QStringList declared = declaredCharsets(text);
     const QStringList left = leftoverPlaceholders(text);
-    const QStringList hidden = hiddenRestProblems(text);
-    fuzzCheck(hidden.size() <= 1, "at most one markup hides the rest");
     for (const QString& problem : problems) {
-        if (hidden.contains(problem)) {
-            fuzzCheck(isHtml, "only an HTML file has markup that hides the rest");
-        } else if (problem.contains(QStringLiteral("charset"))) {
+        if (problem.contains(QStringLiteral("charset"))) {
             fuzzCheck(isHtml, "only an HTML file has charset problems");
             fuzzCheck(namesOneOf(problem, declared),
                       "a charset problem names a label the HTML declares");
@@ -47,9 +43,8 @@ void check(QByteArrayView bytes, bool isHtml, const CodePage& codePage)
             fuzzCheck(!left.isEmpty(), "a placeholder problem comes with a placeholder left");
         }
     }
-    fuzzCheck(
-        problems.size() <= 1 + (isHtml ? declared.size() + hidden.size() : 0),
-        "one sentence for the placeholders, one per disagreeing label, one for a hidden rest");
+    fuzzCheck(problems.size() <= 1 + (isHtml ? declared.size() : 0),
+              "one sentence for the placeholders, one per disagreeing label");
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ void readRows(const QByteArray& bytes)
         try {
             const TSignatureInput input =
                 inputForStaffRow(row, list, QStringLiteral("classic_template.htm"));
+            fuzzCheck(row.cellCount == list.columnCount,
+                      "an accepted row has as many cells as the header");
             fuzzCheck(!input.FullName.trimmed().isEmpty(), "an accepted row has a name");
             fuzzCheck(!holdsForbiddenControl(input.FullName)
                           && !holdsForbiddenControl(input.Position)

@@ -22,8 +22,8 @@ struct DirectoryEntry
 
 /**
  * Where an organisation keeps its people: Active Directory, FreeIPA, OpenLDAP. Every call
- * throws ReportableError, in Russian and naming the server, when the directory cannot
- * answer it.
+ * throws ReportableError, in the user's language and naming the server, when the directory
+ * cannot answer it.
  */
 class Directory
 {

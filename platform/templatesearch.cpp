@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QSet>
+#include <QStandardPaths>
 
 QStringList findTemplates(const QString& folder)
 {
@@ -21,4 +23,22 @@ bool findTemplateMatches(const QString& folder)
     QDirIterator entries(folder, {QStringLiteral("*template*.htm")},
                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return entries.hasNext();
+}
+
+QList<InstalledTemplate> findInstalledTemplates()
+{
+    QList<InstalledTemplate> found;
+    QSet<QString> names;
+    const QStringList dataFolders =
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& dataFolder : dataFolders) {
+        const QString folder = dataFolder + QStringLiteral("/kvarelin/templates");
+        for (const QString& name : findTemplates(folder)) {
+            if (names.contains(name))
+                continue;
+            names.insert(name);
+            found.append({name, folder + u'/' + name});
+        }
+    }
+    return found;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,3 +17,19 @@ QStringList findTemplates(const QString& folder);
  * it is: a folder, a pipe or a broken link counts too.
  */
 bool findTemplateMatches(const QString& folder);
+
+/** A template found in the program's data folders. */
+struct InstalledTemplate
+{
+    QString name;  // the file name, as the selector lists it
+    QString path;  // where it lies
+};
+
+/**
+ * The templates of the kvarelin/templates/ folder of every data folder, the freedesktop
+ * way: $XDG_DATA_HOME's (the user's own, ~/.local/share by default) first, then each of
+ * $XDG_DATA_DIRS in its order (/usr/local/share, where an administrator puts the
+ * company's, and /usr/share, where the package puts its samples, by default). Within a
+ * folder as findTemplates() lists them; a name found again in a later folder is left out.
+ */
+QList<InstalledTemplate> findInstalledTemplates();

@@ -18,11 +18,7 @@ TXT
     exit 1
 fi
 
-if [ -z "${APPDATA:-}" ]; then
-    export APPDATA="$root/demo/appdata"
-    mkdir -p "$APPDATA/Microsoft/Signatures"
-    echo "APPDATA is not set: for this run the signature folder is $APPDATA/Microsoft/Signatures/"
-fi
-
+# As on a user's desktop: without APPDATA the signature set goes to
+# ~/.local/share/kvarelin/signatures/ and reaches Thunderbird and Evolution.
 cd "$root/templates"
 exec "$root/build/kvarelin"

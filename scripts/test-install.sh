@@ -105,6 +105,41 @@ window_starts() (
     [ $status -eq 124 ]
 )
 check "kvarelin starts (offscreen)" window_starts
+menu_start() (
+    # As the menu starts it on a desktop: in the home folder, here an empty one, without
+    # APPDATA, the installed tree as /usr/share and an administrator's company template
+    # with a picture in the /usr/local/share before it. The window lists the installed
+    # templates, previews the first with its picture (pure magenta, counted on a
+    # screenshot of a virtual display) and writes nothing into the home folder.
+    home="$tmp/menu/home"
+    admin="$tmp/menu/local/share/kvarelin/templates"
+    mkdir -p "$home" "$admin" "$tmp/menu/runtime"
+    chmod 700 "$tmp/menu/runtime"
+    convert -size 200x100 xc:'#ff00ff' "$admin/logo.png" || exit 1
+    printf '%s\n' '<html><head><meta charset="utf-8"></head><body>' \
+        '<img src="logo.png" width="200" height="100"><p>%username%</p></body></html>' \
+        > "$admin/company_template.htm"
+    cd "$home" || exit 1
+    env -u APPDATA -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" \
+        XDG_DATA_DIRS="$tmp/menu/local/share:$prefix/share" XDG_CACHE_HOME="$tmp/menu/cache" \
+        XDG_RUNTIME_DIR="$tmp/menu/runtime" KVARELIN="$prefix/bin/kvarelin" SHOT="$tmp/menu/shot.png" \
+        xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
+            "$KVARELIN" & window=$!
+            shown=0
+            for attempt in $(seq 30); do
+                sleep 2
+                import -window root "$SHOT" 2> /dev/null || continue
+                shown=$(convert "$SHOT" -fill black +opaque "#ff00ff" -fill white \
+                    -opaque "#ff00ff" -format "%[fx:round(mean*w*h)]" info:)
+                [ "$shown" -ge 15000 ] && break
+            done
+            kill $window; wait $window
+            echo "picture pixels on the screen: $shown"
+            [ "$shown" -ge 15000 ]' || exit 1
+    left=$(find "$home" -mindepth 1)
+    [ -z "$left" ] || { echo "written into the home folder:"; echo "$left"; exit 1; }
+)
+check "kvarelin from the menu previews the first installed template, home untouched" menu_start
 
 check "desktop-file-validate" desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 check "appstreamcli validate --no-net" \

@@ -15,12 +15,15 @@ fuzz_build=${KVARELIN_FUZZ_BUILD:-build-fuzz}
 fuzz_seconds=${KVARELIN_FUZZ_SECONDS:-20}
 jobs=$(nproc)
 
-# The engine and command-line tests; tst_cli runs the real kvarelin-cli, browser engine
-# and LibreOffice included. The window's and platform's tests stay out (see the README).
+# The engine and command-line tests; tst_cli, tst_cliwaits and tst_directory run the real
+# kvarelin-cli, browser engine and LibreOffice included, tst_directory against slapd. The
+# window's and platform's tests stay out (see the README).
 tests=(tst_translit tst_textbuffer tst_filltemplate tst_generatesignature tst_signaturecheck
-    tst_cliinput)
-browser_tests=(tst_cli)
-fuzzers=(fuzz_loadtemplate fuzz_filltemplate fuzz_translit fuzz_stafflist fuzz_signaturecheck)
+    tst_picturereferences
+    tst_cliinput tst_translations)
+browser_tests=(tst_cli tst_cliwaits tst_directory)
+fuzzers=(fuzz_loadtemplate fuzz_filltemplate fuzz_translit fuzz_stafflist fuzz_signaturecheck
+    fuzz_signaturepictures)
 
 # The first report ends the program; leaks in third-party libraries are named in the
 # suppression file, the project's own never.

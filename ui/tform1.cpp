@@ -2,12 +2,14 @@
 
 #include "clickableimage.h"
 #include "desktopfolderopener.h"
+#include "desktopmailclients.h"
 #include "errorreport.h"
 #include "generatesignature.h"
 #include "groupboxstyle.h"
 #include "htmltotext.h"
 #include "labelededit.h"
 #include "libreofficeconverter.h"
+#include "mailclientnotice.h"
 #include "maskedit.h"
 #include "signatureinput.h"
 #include "signatureservices.h"
@@ -64,7 +66,8 @@ struct TForm1::PlatformServices
     WebEnginePlainTextConverter plainText;
     LibreOfficeConverter rtf;
     DesktopFolderOpener folderOpener;
-    SignatureServices services{plainText, rtf, folderOpener};
+    DesktopMailClients mailClients;
+    SignatureServices services{plainText, rtf, folderOpener, &mailClients};
 };
 
 TForm1::TForm1(SignatureServices* services, QWidget* parent)
@@ -196,7 +199,12 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormCreate()
 {
     ListTemplates();
-    Navigate(QUrl::fromLocalFile(QDir::current().absoluteFilePath(cbb1->currentText())));
+    Navigate(QUrl::fromLocalFile(templatePath(cbb1->currentText())));
+}
+
+QString TForm1::templatePath(const QString& name) const
+{
+    return m_installedTemplates.value(name, QDir::current().absoluteFilePath(name));
 }
 
 void TForm1::ListTemplates()
@@ -204,7 +212,14 @@ void TForm1::ListTemplates()
     const QString text = cbb1->currentText();
     cbb1->clear();
     cbb1->setEditText(text);  // clearing the list leaves the typed text alone
-    const QStringList names = findTemplates(QDir::currentPath());
+    m_installedTemplates.clear();
+    QStringList names = findTemplates(QDir::currentPath());
+    if (names.isEmpty()) {
+        for (const InstalledTemplate& installed : findInstalledTemplates()) {
+            names << installed.name;
+            m_installedTemplates.insert(installed.name, installed.path);
+        }
+    }
     if (names.isEmpty()) {
         // Entries matched but none was a template (folders, pipes): the selector is emptied,
         // as when the first listed entry is shown; with no match at all it keeps its text.
@@ -234,7 +249,10 @@ void TForm1::Image1Click()
     const auto done = qScopeGuard([this] { m_running = false; });
 
     TSignatureInput input;
-    input.TemplateName = cbb1->currentText();
+    // An installed template is read where it lies; any other name as typed.
+    input.TemplateName = m_installedTemplates.contains(cbb1->currentText())
+                             ? m_installedTemplates.value(cbb1->currentText())
+                             : cbb1->currentText();
     input.FullName = lbledt1->text();
     input.Position = lbledt2->text();
     input.Email = lbledt4->text();
@@ -243,7 +261,10 @@ void TForm1::Image1Click()
     input.ExtraMobile = MaskEdit1->maskedText();
     input.ExtraMobileOn = CheckBox2->isChecked();
     input.MakeFiles = CheckBox1->isChecked();
-    GenerateSignature(input, *this, *m_services);
+    RunFolders folders = clickFolders();
+    if (!m_installedTemplates.isEmpty())
+        folders.preview = previewCacheFolder();
+    GenerateSignature(input, *this, *m_services, folders);
 }
 
 void TForm1::ShowNotice(const QString& text)
@@ -254,4 +275,10 @@ void TForm1::ShowNotice(const QString& text)
 void TForm1::Navigate(const QUrl& url)
 {
     WebBrowser1->setUrl(url);
+}
+
+void TForm1::ReportMailClients(const QList<MailClientOutcome>& outcomes)
+{
+    if (!outcomes.isEmpty())
+        ShowNotice(mailClientNotice(outcomes));
 }

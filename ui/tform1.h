@@ -2,6 +2,7 @@
 
 #include "signaturehost.h"
 
+#include <QHash>
 #include <QWidget>
 #include <memory>
 
@@ -35,10 +36,17 @@ public:
     // SignatureHost
     void ShowNotice(const QString& text) override;
     void Navigate(const QUrl& url) override;
+    /** One notice saying what each mail program made of the set; none without programs. */
+    void ReportMailClients(const QList<MailClientOutcome>& outcomes) override;
 
-    /** Fills the template selector from the current directory and shows the first one. */
+    /** Fills the template selector and shows the first template. */
     void FormCreate();
-    /** Lists "*template*.htm" of the current directory into cbb1. */
+    /**
+     * Lists "*template*.htm" of the current directory into cbb1. When it holds none, as
+     * when the window is started from the menu in the home folder, the installed templates
+     * are listed instead (findInstalledTemplates()); their preview copies then go to the
+     * cache folder, as the home folder is no place for them.
+     */
     void ListTemplates();
     /** The click on the save icon: one generation run with the fields' values. */
     void Image1Click();
@@ -70,6 +78,8 @@ private:
     void createControls();
     void setTabOrder();
     int scaled(int pixels) const;
+    /** The file a name of the selector stands for: an installed template, or the name. */
+    QString templatePath(const QString& name) const;
 
     struct PlatformServices;
     std::unique_ptr<PlatformServices> m_platformServices;
@@ -77,5 +87,6 @@ private:
     SignatureServices* m_services;
     double m_scale = 1.0;
     bool m_centred = false;
-    bool m_running = false;  // a generation run is under way
+    bool m_running = false;                        // a generation run is under way
+    QHash<QString, QString> m_installedTemplates;  // listed name -> path, when listed
 };

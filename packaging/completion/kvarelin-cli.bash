@@ -10,7 +10,7 @@ _kvarelin_cli()
     local directory_options='--directory --base --filter --map --starttls --ca-file
         --bind-dn --password-file --timeout --page-size'
     local generate_options="--help --template --name --position --email --internal
-        --mobile --extra-mobile --files --signature-folder --no-open --login
+        --mobile --extra-mobile --files --signature-folder --no-open --no-mail-client --login
         $directory_options"
     local batch_options="--help --template --out $directory_options"
 

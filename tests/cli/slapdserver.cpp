@@ -195,14 +195,17 @@ bool SlapdServer::start(const QList<LdapEntry>& entries)
                        "pidfile %2/slapd.pid\n"
                        "argsfile %2/slapd.args\n"
                        "%3"
+                       "%6\n"
                        "database mdb\n"
                        "suffix \"%4\"\n"
                        "directory %2/db\n"
                        "maxsize 67108864\n"
                        "%5"
+                       "%7\n"
                        "access to attrs=userPassword by anonymous auth by * none\n"
                        "access to * by * read\n")
-            .arg(Schema, folder, tls, suffix(), limits);
+            .arg(Schema, folder, tls, suffix(), limits, m_options.serverConfiguration,
+                 m_options.databaseConfiguration);
     const QString configurationFile = m_dir.filePath(QStringLiteral("slapd.conf"));
     const QString ldifFile = m_dir.filePath(QStringLiteral("entries.ldif"));
     QFile schema(m_dir.filePath(QStringLiteral("activedirectory.schema")));

@@ -34,6 +34,11 @@ public:
         /** Also listen on ldaps:// and offer StartTLS, with a certificate for 127.0.0.1
          * made by openssl (see certificateFile()). */
         bool tls = false;
+        /** slapd.conf lines for the whole server, before the database: "moduleload
+         * ppolicy", "security ssf=1", "require authc". */
+        QString serverConfiguration = {};
+        /** slapd.conf lines of the database, after its own: "overlay ppolicy". */
+        QString databaseConfiguration = {};
     };
 
     /** The suffix the database holds; its entry is loaded before the given ones. */

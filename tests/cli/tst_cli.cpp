@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 // Runs the real kvarelin-cli (built by CMake before this test) in temporary folders, with
 // the real browser engine and LibreOffice, and compares what it writes with a direct run
 // of the engine, which is what the window does on a click.
@@ -67,6 +69,38 @@ QByteArray utf16LeTemplate()
 
 const QString blankMobile = QStringLiteral("+7") + QString(14, u' ');
 
+// A real X server of the test's own, on a display number it picks itself.
+class XServer
+{
+public:
+    XServer()
+    {
+        m_process.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                         QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    }
+    ~XServer()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+
+    /** ":N" once the server listens; empty when it did not start. */
+    QString display()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return QString();
+        }
+        return u':' + QString::fromLatin1(m_process.readLine().trimmed());
+    }
+
+private:
+    QProcess m_process;
+};
+
 }  // namespace
 
 class TestCli : public QObject
@@ -80,6 +114,12 @@ private slots:
     void leftOutTemplateIsTheWindowsOne();
     void refusesABadCommandLine_data();
     void refusesABadCommandLine();
+    void qtTakesNoOption_data();
+    void qtTakesNoOption();
+    void refusesArgumentsThatAreNotUtf8_data();
+    void refusesArgumentsThatAreNotUtf8();
+    void failsWhenStandardOutputCannotBeWritten_data();
+    void failsWhenStandardOutputCannotBeWritten();
     void generateWritesTheSignatureSet();
     void generateFailsAfterANotice();
     void batchSkipsBadRows();
@@ -90,7 +130,6 @@ private slots:
     void warnsAboutANulInTheTemplate();
     void warnsAboutWhatHidesTheSignature_data();
     void warnsAboutWhatHidesTheSignature();
-    void batchWarnsAboutAValueThatHidesTheRest();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -214,7 +253,8 @@ void TestCli::refusesABadCommandLine_data()
     QTest::newRow("extra mobile with a foreign code")
         << generate
                + QStringList{QStringLiteral("--extra-mobile"), QStringLiteral("+44 20 7946 0958")}
-        << QStringLiteral("error: --extra-mobile: \"+44 20 7946 0958\" is not a mobile number");
+        << QStringLiteral("error: --extra-mobile: \"+44 20 7946 0958\" is not a Russian number: "
+                          "after \"+\" comes the country code");
     QTest::newRow("two-digit extension")
         << generate + QStringList{QStringLiteral("--internal"), QStringLiteral("12")}
         << QStringLiteral("error: --internal: \"12\" is not an extension");
@@ -261,6 +301,178 @@ void TestCli::refusesABadCommandLine()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(run.out, QString());
     QCOMPARE(folderEntries(dir), before);
+}
+
+void TestCli::qtTakesNoOption_data()
+{
+    QTest::addColumn<bool>("x11");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("written");  // empty: refused as an unknown option
+
+    const QStringList name{QStringLiteral("--name"), QStringLiteral("Петров Пётр")};
+    // Regression test: Qt's X11 plug-in took --name for itself, and the run wrote
+    // DefaultSign.htm with exit status 0.
+    for (const bool x11 : {true, false}) {
+        const char* const display = x11 ? "X11 display" : "no display";
+        QTest::addRow("%s: --name", display) << x11 << name << QStringLiteral("Petrov_Pyotr.htm");
+        // Options of Qt's own: each is the command's to refuse, none changes the run.
+        for (const QStringList& options :
+             {QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")},
+              QStringList{QStringLiteral("--display"), QStringLiteral(":0")},
+              QStringList{QStringLiteral("-reverse")},
+              QStringList{QStringLiteral("--style"), QStringLiteral("fusion")},
+              QStringList{QStringLiteral("--session"), QStringLiteral("s1")}})
+            QTest::addRow("%s: %s", display, qPrintable(options.first()))
+                << x11 << options + name << QString();
+    }
+}
+
+void TestCli::qtTakesNoOption()
+{
+    QFETCH(bool, x11);
+    QFETCH(QStringList, options);
+    QFETCH(QString, written);
+
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    const QStringList arguments =
+        QStringList{QStringLiteral("generate"), QStringLiteral("--template"),
+                    QStringLiteral("office_template.htm")}
+        + options;
+    QProcessEnvironment environment = cliEnvironment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    std::optional<XServer> server;
+    if (x11) {
+        // Qt's X11 plug-in, whatever ctest chose.
+        const QString display = server.emplace().display();
+        QVERIFY(!display.isEmpty());
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Under the sanitizers: libxkbcommon-x11 hands strndup() a buffer without a final NUL,
+        // which the strict string checks take for an overflow, and a library the X11
+        // plug-in loads leaks where no suppression can name it. Every other check stays on.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!sanitizer.isEmpty())
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               sanitizer
+                                   + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
+    } else {
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
+    const CliRun run = runCli(arguments, dir, environment);
+
+    if (written.isEmpty()) {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("error: Unknown option")), qPrintable(run.err));
+        QCOMPARE(folderEntries(dir), QStringList{QStringLiteral("office_template.htm")});
+    } else {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(lines(run.out), QStringList{dir + u'/' + written});
+        QCOMPARE(folderEntries(dir), (QStringList{written, QStringLiteral("office_template.htm")}));
+    }
+}
+
+void TestCli::refusesArgumentsThatAreNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+
+    // "Иванов" from a script saved in Windows-1251.
+    QTest::newRow("name in Windows-1251") << QByteArray("\xC8\xE2\xE0\xED\xEE\xE2")
+                                          << QStringLiteral("\\xC8\\xE2\\xE0\\xED\\xEE\\xE2");
+    // A letter cut in two, as a byte-counting cut leaves it.
+    QTest::newRow("last letter cut in two")
+        << QByteArray("\xD0\x98\xD0\xB2\xD0") << QStringLiteral("Ив\\xD0");
+}
+
+// Such a value was turned into replacement characters: a file "I\uFFFD\uFFFD.htm".
+void TestCli::refusesArgumentsThatAreNotUtf8()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    // QProcess takes text only: the shell's printf makes the bytes.
+    QString octal;
+    for (const char byte : name)
+        octal +=
+            u'\\' + QString::number(static_cast<unsigned char>(byte), 8).rightJustified(3, u'0');
+    const CliRun run = runProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec \"$0\" generate --template office_template.htm --name \"$(printf "
+                        "'%1')\"")
+             .arg(octal),
+         QStringLiteral(KVARELIN_CLI)},
+        dir, cliEnvironment());
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(lines(run.err).filter(QStringLiteral("error:")),
+             QStringList{QStringLiteral("error: argument 5 (\"%1\") is not UTF-8 "
+                                        "text; give names and values in UTF-8")
+                             .arg(shown)});
+    QCOMPARE(folderEntries(dir), QStringList{QStringLiteral("office_template.htm")});
+}
+
+void TestCli::failsWhenStandardOutputCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("sizeLimit");  // else a full disk
+    QTest::addColumn<QString>("reason");
+
+    const QStringList generate{QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                               QStringLiteral("Иванов Иван")};
+    const QString full = QStringLiteral("No space left on device");
+    QTest::newRow("generate, disk full") << generate << false << full;
+    QTest::newRow("version, disk full")
+        << QStringList{QStringLiteral("--version")} << false << full;
+    // The help is printed by stdio calls that keep no reason for their failure.
+    QTest::newRow("batch help, disk full")
+        << QStringList{QStringLiteral("batch"), QStringLiteral("--help")} << false << QString();
+    QTest::newRow("generate, past the file size limit")
+        << generate << true << QStringLiteral("File too large");
+}
+
+// The output was lost while the run said it went well: a script reading the list of files
+// written found it empty.
+void TestCli::failsWhenStandardOutputCannotBeWritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, sizeLimit);
+    QFETCH(QString, reason);
+
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    // The redirect's file already stands at the limit, which the run's own files stay under.
+    constexpr rlim_t Limit = 4096;
+    const QString output = path(QStringLiteral("output.txt"));
+    QVERIFY(writeBytes(output, QByteArray(Limit, 'x')));
+
+    QProcess process;
+    process.setProgram(QStringLiteral(KVARELIN_CLI));
+    process.setArguments(arguments);
+    process.setWorkingDirectory(dir);
+    process.setProcessEnvironment(cliEnvironment());
+    if (sizeLimit) {
+        process.setStandardOutputFile(output, QIODevice::Append);
+        process.setChildProcessModifier([] {
+            const rlimit limit{Limit, Limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    } else {
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    }
+    process.start();
+    QVERIFY(process.waitForFinished(600000));
+    // Not ended by SIGXFSZ half-way: the program reports the failed write itself.
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("error: cannot write to standard output")
+                            + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)),
+             qPrintable(error));
 }
 
 void TestCli::generateWritesTheSignatureSet()
@@ -331,7 +543,8 @@ void TestCli::batchSkipsBadRows()
     // Rows 2 and 3 hold a separator, quotes and a line break in quoted cells; row 4 has a
     // number the window would not take; row 5 gives the file name of row 2 again, row 9
     // that of row 6, with a "%1" for the message; row 7 holds a NUL, which would end the
-    // text.
+    // text. Row 10 has a comma outside quotes, and the file ends inside row 11, as a copy
+    // broken off leaves it: their cells no longer line up with the columns.
     QVERIFY(writeBytes(
         dir + QStringLiteral("/staff.csv"),
         (QStringLiteral("full_name,Position,email,internal,mobile,extra_mobile\n"
@@ -344,7 +557,9 @@ void TestCli::batchSkipsBadRows()
          + QChar(0)
          + QStringLiteral("енер,k@x.ru,,,\n"
                           "c2 template,Шаблон,t@x.ru,,,\n"
-                          "смирнова анна %1,Дубль,d@x.ru,,,\n"))
+                          "смирнова анна %1,Дубль,d@x.ru,,,\n"
+                          "Орлов, Олег,Инженер,o@x.ru,,,\n"
+                          "Зайцев Захар,Инж"))
             .toUtf8()));
 
     const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
@@ -352,7 +567,7 @@ void TestCli::batchSkipsBadRows()
                                QStringLiteral("--out"), QStringLiteral("out")},
                               dir);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(lines(run.out), QStringList{QStringLiteral("3 written, 5 failed")});
+    QCOMPARE(lines(run.out), QStringList{QStringLiteral("3 written, 7 failed")});
     const QStringList errors = lines(run.err).filter(QStringLiteral("error:"));
     QCOMPARE(
         errors,
@@ -366,7 +581,11 @@ void TestCli::batchSkipsBadRows()
             QStringLiteral("error: row 8: Файл подписи \"") + templatePath
                 + QStringLiteral("\" совпадает с шаблоном: шаблон не перезаписан"),
             QStringLiteral("error: row 9: the files for \"smirnova_anna_%1\" (from \"смирнова анна "
-                           "%1\") would clash with those of row 6 (letter case aside)")}));
+                           "%1\") would clash with those of row 6 (letter case aside)"),
+            QStringLiteral("error: row 10: the row has 7 cells where the header has 6: a cell "
+                           "holding the separator must be in quotes"),
+            QStringLiteral("error: row 11: the row has 2 cells where the header has 6: the row is "
+                           "cut short, or separators are missing")}));
     QCOMPARE(readBytes(templatePath), utf16LeTemplate());
 
     QStringList expected{QStringLiteral("c2_template.htm")};
@@ -513,20 +732,6 @@ void TestCli::warnsAboutWhatHidesTheSignature_data()
     QTest::addColumn<QString>("position");
     QTest::addColumn<QStringList>("warnings");  // file name in the folder: warning
 
-    const QString hidden = QStringLiteral("the rest of the signature is hidden");
-    QTest::newRow("value opens a comment")
-        << utf8Template() << QStringLiteral("Юрист <!-- прежняя должность")
-        << QStringList{QStringLiteral("Ivanov_Ivan.htm: \"<!--\" on line 2 opens a comment "
-                                      "that nothing closes: ")
-                       + hidden};
-    QTest::newRow("value opens a style")
-        << utf8Template() << QStringLiteral("<style>Юрист")
-        << QStringList{QStringLiteral("Ivanov_Ivan.htm: <style> on line 2 is never closed: ")
-                       + hidden};
-    QTest::newRow("value opens a script")
-        << utf8Template() << QStringLiteral("Юрист <SCRIPT type=x>")
-        << QStringList{QStringLiteral("Ivanov_Ivan.htm: <script> on line 2 is never closed: ")
-                       + hidden};
     QTest::newRow("plain text empty though the body has text")
         << QByteArray("\xEF\xBB\xBF<html><body><div style=\"display:none\"><b>%username%</b>"
                       "</div></body></html>")
@@ -556,28 +761,6 @@ void TestCli::warnsAboutWhatHidesTheSignature()
     for (const QString& warning : warnings)
         QVERIFY2(run.err.contains(QStringLiteral("warning: sig/") + warning), qPrintable(run.err));
     QVERIFY(QFileInfo::exists(dir + QStringLiteral("/sig/Ivanov_Ivan.rtf")));
-}
-
-void TestCli::batchWarnsAboutAValueThatHidesTheRest()
-{
-    const QString dir = path(QStringLiteral("cli"));
-    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
-    QVERIFY(writeBytes(dir + QStringLiteral("/staff.csv"),
-                       QStringLiteral("full_name,position\n"
-                                      "Петров Пётр,Инженер\n"
-                                      "Сидоров Сидор,Техник <!-- на испытательном сроке\n")
-                           .toUtf8()));
-    const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
-                               QStringLiteral("--template"), QStringLiteral("office_template.htm"),
-                               QStringLiteral("--out"), QStringLiteral("out")},
-                              dir);
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(lines(run.out), QStringList{QStringLiteral("2 written, 0 failed")});
-    QCOMPARE(lines(run.err).filter(QStringLiteral("warning:")),
-             QStringList{QStringLiteral("warning: %1/out/Sidorov_Sidor.htm: \"<!--\" on line 2 "
-                                        "opens a comment that nothing closes: the rest of the "
-                                        "signature is hidden")
-                             .arg(dir)});
 }
 
 QTEST_GUILESS_MAIN(TestCli)

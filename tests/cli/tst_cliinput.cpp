@@ -51,7 +51,11 @@ void TestCliInput::normalizesMobileNumbers_data()
     QTest::newRow("too few digits") << QStringLiteral("912345678") << QString();
     QTest::newRow("too many digits") << QStringLiteral("891234567890") << QString();
     QTest::newRow("country code 3") << QStringLiteral("39123456789") << QString();
-    QTest::newRow("+8") << QStringLiteral("+89123456789") << QString();
+    // The trunk prefix 8 with a "+": no country code starts with 89.
+    QTest::newRow("+8 before a mobile number") << QStringLiteral("+8 912 345 67 89") << number;
+    QTest::newRow("+8 before a landline: +84 is Viet Nam's")
+        << QStringLiteral("+8 495 123-45-67") << QString();
+    QTest::newRow("another country") << QStringLiteral("+375 29 123-45-67") << QString();
     QTest::newRow("+ with ten digits") << QStringLiteral("+9123456789") << QString();
     QTest::newRow("+ inside") << QStringLiteral("8+9123456789") << QString();
     QTest::newRow("letters") << QStringLiteral("8 912 ABC-67-89") << QString();
@@ -175,7 +179,7 @@ void TestCliInput::readsStaffColumns()
         parseCsv(QByteArray(" фио ;EMAIL;Отдел;Мобильный;Дополнительный;Внутренний\n"
                             "Иванов Иван;i@x.ru;ИТ;8 912 345-67-89;;012\n"
                             ";;;\n"
-                            "Петров Пётр\n"),
+                            "Петров Пётр;;;;;\n"),
                  QStringLiteral("staff.csv"));
     const StaffList staff = readStaffList(records, QStringLiteral("staff.csv"));
 
@@ -193,7 +197,7 @@ void TestCliInput::readsStaffColumns()
     QCOMPARE(first.Mobile, QStringLiteral("+7 912 345 67 89"));
     QCOMPARE(first.ExtraMobileOn, false);
 
-    // Missing cells take the window's initial values.
+    // Empty cells take the window's initial values.
     const TSignatureInput second = inputForStaffRow(staff.rows[1], staff, QStringLiteral("t.htm"));
     QCOMPARE(second.Position, QString());
     QCOMPARE(second.InternalNumber, QStringLiteral("000"));
@@ -234,6 +238,20 @@ void TestCliInput::checksStaffRows_data()
         << QStringLiteral(
                "column \"Мобильный\": \"12345\" is not a mobile number; give 10 digits, or 11 "
                "starting with 7 or 8, e.g. \"8 912 345-67-89\"");
+    QTest::newRow("mobile of another country")
+        << QByteArray("Иванов Иван,,,+8 (495) 123-45-67")
+        << QStringLiteral("column \"Мобильный\": \"+8 (495) 123-45-67\" is not a Russian number: "
+                          "after \"+\" comes the country code, and the field holds only "
+                          "Russia's, 7; write \"+7 ...\" or \"8 ...\"");
+    // The cells no longer line up with the columns: the e-mail would be taken for a position.
+    QTest::newRow("unquoted separator in the name")
+        << QByteArray("Иванов, Иван,Инженер,i@x.ru,")
+        << QStringLiteral("the row has 5 cells where the header has 4: a cell holding the "
+                          "separator must be in quotes");
+    QTest::newRow("row cut short")
+        << QByteArray("Иванов Иван,Инж")
+        << QStringLiteral("the row has 2 cells where the header has 4: the row is cut short, or "
+                          "separators are missing");
 }
 
 void TestCliInput::checksStaffRows()

@@ -1,29 +1,38 @@
 #include "canonicalrtf.h"
 #include "clirun.h"
+#include "ldapdirectorylogon.h"
 #include "slapdserver.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
 #include <pwd.h>
 #include <unistd.h>
 
-// The real kvarelin-cli reading people from a real slapd that this test starts on a
-// loopback port: the same people as a staff list give the same files, one person is
+// The real kvarelin-cli reading people from real slapd servers that this test starts on
+// loopback ports: the same people as a staff list give the same files, one person is
 // found by login, a size limit is read past page by page, and every way of failing to
-// reach the directory is a clear error.
+// reach the directory is a clear error that says what to change, in the user's language,
+// within the time limit.
 
 namespace {
 
 // The program's caches, its LibreOffice profiles among them, in a folder of this test's
 // own, kept for the whole run so that the profiles stay warm.
+// Messages in English, as written, unless a test asks for another language.
 QProcessEnvironment cliEnvironment()
 {
     static const QTemporaryDir cache;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment =
+        withLanguage(QProcessEnvironment::systemEnvironment(), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
     environment.remove(QStringLiteral("KVARELIN_LDAP_PASSWORD"));
     return environment;
@@ -142,6 +151,51 @@ QList<LdapEntry> companyEntries()
     };
 }
 
+// Readers of a server with slapd's password policy (Behera's draft, as Active Directory's
+// account states are to it): one fine, one locked, one whose password has expired, one
+// whose password an administrator has reset.
+const QString PolicyDn = QStringLiteral("cn=policy,") + SlapdServer::suffix();
+
+LdapEntry reader(const QString& name, const Attributes& more)
+{
+    Attributes attributes{{QStringLiteral("objectClass"), "person"},
+                          {QStringLiteral("cn"), name.toUtf8()},
+                          {QStringLiteral("sn"), name.toUtf8()},
+                          {QStringLiteral("userPassword"), ReaderPassword}};
+    return {QStringLiteral("cn=%1,").arg(name) + SlapdServer::suffix(), attributes + more};
+}
+
+QString readerDn(const QString& name)
+{
+    return QStringLiteral("cn=%1,").arg(name) + SlapdServer::suffix();
+}
+
+QList<LdapEntry> policedEntries()
+{
+    return {
+        {PolicyDn,
+         {{QStringLiteral("objectClass"), "device"},
+          {QStringLiteral("objectClass"), "pwdPolicy"},
+          {QStringLiteral("cn"), "policy"},
+          {QStringLiteral("pwdAttribute"), "userPassword"},
+          {QStringLiteral("pwdMaxAge"), "86400"},
+          {QStringLiteral("pwdGraceAuthNLimit"), "0"},
+          {QStringLiteral("pwdLockout"), "TRUE"},
+          {QStringLiteral("pwdMaxFailure"), "3"},
+          {QStringLiteral("pwdMustChange"), "TRUE"}}},
+        reader(QStringLiteral("reader"), {}),
+        // Locked for good, as an administrator locks an account ("000001010000Z").
+        reader(QStringLiteral("locked"),
+               {{QStringLiteral("pwdAccountLockedTime"), "000001010000Z"}}),
+        reader(QStringLiteral("expired"), {{QStringLiteral("pwdChangedTime"), "20000101000000Z"}}),
+        reader(QStringLiteral("reset"), {{QStringLiteral("pwdReset"), "TRUE"}}),
+        unit(People, QStringLiteral("Сотрудники")),
+        person(QStringLiteral("uid=ivanov,") + People, QStringLiteral("Иванов Иван"),
+               {{QStringLiteral("uid"), "ivanov"},
+                {QStringLiteral("displayName"), utf8(QStringLiteral("Иванов Иван Петрович"))}}),
+    };
+}
+
 // The same four people of ou=Сотрудники as a spreadsheet holds them.
 const char* const CompanyCsv = "ФИО;Должность;E-mail;Внутренний;Мобильный;Дополнительный\n"
                                "Иванов Иван Петрович;\"Ведущий инженер, «связь»\";"
@@ -164,12 +218,26 @@ private slots:
     void generateFindsOnePerson();
     void failsClearly_data();
     void failsClearly();
+    void errorsNameTheFix_data();
+    void errorsNameTheFix();
+    void readsActiveDirectoryRefusals_data();
+    void readsActiveDirectoryRefusals();
+    void timeoutBoundsEveryWait_data();
+    void timeoutBoundsEveryWait();
+    void speaksTheUsersLanguage_data();
+    void speaksTheUsersLanguage();
+    void progressCountsEntries();
+    void passwordReachesNoChild();
     void refusesABadCommandLine_data();
     void refusesABadCommandLine();
     void pagingReadsPastTheSizeLimit();
 
 private:
     std::unique_ptr<SlapdServer> m_server;
+    // One that takes nothing over an unencrypted connection (security ssf=1).
+    std::unique_ptr<SlapdServer> m_tlsOnly;
+    // One that lets no anonymous reader search (require authc), with a password policy.
+    std::unique_ptr<SlapdServer> m_policed;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString& name) const { return m_dir->filePath(name); }
 };
@@ -180,6 +248,19 @@ void TestDirectory::initTestCase()
     QVERIFY(!currentUser().isEmpty());
     m_server = std::make_unique<SlapdServer>(companyEntries(), SlapdServer::Options{0, true, true});
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorText()));
+
+    SlapdServer::Options tlsOnly{0, true, true};
+    tlsOnly.serverConfiguration = QStringLiteral("security ssf=1");
+    m_tlsOnly = std::make_unique<SlapdServer>(companyEntries(), tlsOnly);
+    QVERIFY2(m_tlsOnly->isRunning(), qPrintable(m_tlsOnly->errorText()));
+
+    SlapdServer::Options policed{0, true, false};
+    policed.serverConfiguration = QStringLiteral("moduleload ppolicy\nrequire authc");
+    policed.databaseConfiguration =
+        QStringLiteral("overlay ppolicy\nppolicy_default \"%1\"\nppolicy_use_lockout")
+            .arg(PolicyDn);
+    m_policed = std::make_unique<SlapdServer>(policedEntries(), policed);
+    QVERIFY2(m_policed->isRunning(), qPrintable(m_policed->errorText()));
 }
 
 void TestDirectory::init()
@@ -289,6 +370,41 @@ void TestDirectory::generateFindsOnePerson_data()
         << ReaderPassword
         << QStringList{QStringLiteral("--name"), QStringLiteral("Сидоров Сидор"),
                        QStringLiteral("--internal"), QStringLiteral("101")};
+    // What the errors of such servers advise.
+    QTest::newRow("StartTLS where the server takes only encrypted connections")
+        << QStringList{QStringLiteral("--directory"),
+                       m_tlsOnly->url(),
+                       QStringLiteral("--starttls"),
+                       QStringLiteral("--ca-file"),
+                       m_tlsOnly->certificateFile(),
+                       QStringLiteral("--base"),
+                       People,
+                       QStringLiteral("--login"),
+                       QStringLiteral("petrov")}
+        << QByteArray()
+        << QStringList{QStringLiteral("--name"),     QStringLiteral("Петров Павел"),
+                       QStringLiteral("--position"), QStringLiteral("Менеджер"),
+                       QStringLiteral("--internal"), QStringLiteral("345"),
+                       QStringLiteral("--mobile"),   QStringLiteral("+79001234567")};
+    // Of several addresses, the next is tried when nothing listens at one.
+    const QString closed = QStringLiteral("ldap://127.0.0.1:%1 ").arg(freeLoopbackPort());
+    QTest::newRow("logged on at a second address, where no anonymous reader may search, under "
+                  "a password policy")
+        << QStringList{QStringLiteral("--directory"), closed + m_policed->url(),
+                       QStringLiteral("--base"),      People,
+                       QStringLiteral("--login"),     QStringLiteral("ivanov"),
+                       QStringLiteral("--bind-dn"),   readerDn(QStringLiteral("reader"))}
+        << ReaderPassword
+        << QStringList{QStringLiteral("--name"), QStringLiteral("Иванов Иван Петрович")};
+    QTest::newRow("anonymously at a second address")
+        << QStringList{QStringLiteral("--directory"), closed + url,
+                       QStringLiteral("--base"),      People,
+                       QStringLiteral("--login"),     QStringLiteral("petrov")}
+        << QByteArray()
+        << QStringList{QStringLiteral("--name"),     QStringLiteral("Петров Павел"),
+                       QStringLiteral("--position"), QStringLiteral("Менеджер"),
+                       QStringLiteral("--internal"), QStringLiteral("345"),
+                       QStringLiteral("--mobile"),   QStringLiteral("+79001234567")};
 }
 
 void TestDirectory::generateFindsOnePerson()
@@ -331,7 +447,6 @@ void TestDirectory::failsClearly_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("passwordVariable");
-    QTest::addColumn<bool>("paused");
     QTest::addColumn<QString>("message");
 
     const QString url = m_server->url();
@@ -349,9 +464,9 @@ void TestDirectory::failsClearly_data()
         << batch
                + QStringList{QStringLiteral("--directory"), url, QStringLiteral("--bind-dn"),
                              ReaderDn}
-        << QByteArray("пароль") << false
-        << QStringLiteral("error: Каталог %1: неверное имя или пароль для «%2» (Invalid "
-                          "credentials)")
+        << QByteArray("пароль")
+        << QStringLiteral("error: Directory %1: wrong name or password for \"%2\"; check "
+                          "--bind-dn and the password (Invalid credentials)")
                .arg(url, ReaderDn);
     QTest::newRow("wrong base DN")
         << QStringList{QStringLiteral("batch"),
@@ -363,44 +478,53 @@ void TestDirectory::failsClearly_data()
                        url,
                        QStringLiteral("--base"),
                        QStringLiteral("ou=Нигде,") + SlapdServer::suffix()}
-        << QByteArray() << false
-        << QStringLiteral("error: Каталог %1: базовый DN «ou=Нигде,%2» не найден (No such object)")
+        << QByteArray()
+        << QStringLiteral("error: Directory %1: the base DN \"ou=Нигде,%2\" was not found; "
+                          "check --base (a server may also hide it from anonymous readers: then "
+                          "log on with --bind-dn) (No such object)")
                .arg(url, SlapdServer::suffix());
+    QTest::newRow("a filter nobody matches")
+        << batch
+               + QStringList{QStringLiteral("--directory"), url, QStringLiteral("--filter"),
+                             QStringLiteral("(uid=nobody)")}
+        << QByteArray()
+        << QStringLiteral("error: Directory %1: no entry under \"%2\" matches (uid=nobody); "
+                          "check --base and --filter")
+               .arg(url, People);
     const QString closed = QStringLiteral("ldap://127.0.0.1:%1").arg(freeLoopbackPort());
     QTest::newRow("nothing listens")
-        << batch + QStringList{QStringLiteral("--directory"), closed} << QByteArray() << false
-        << QStringLiteral("error: Каталог %1: сервер недоступен (Can't contact LDAP server)")
+        << batch + QStringList{QStringLiteral("--directory"), closed} << QByteArray()
+        << QStringLiteral("error: Directory %1: the server cannot be reached; check the address "
+                          "and the port, and that the server is running (Can't contact LDAP "
+                          "server)")
                .arg(closed);
-    QTest::newRow("server takes the connection and never answers")
-        << batch
-               + QStringList{QStringLiteral("--directory"), url, QStringLiteral("--timeout"),
-                             QStringLiteral("2")}
-        << QByteArray() << true
-        << QStringLiteral("error: Каталог %1: сервер не ответил за 2 с (Timed out)").arg(url);
     QTest::newRow("certificate not in the system's store")
         << batch + QStringList{QStringLiteral("--directory"), url, QStringLiteral("--starttls")}
-        << QByteArray() << false
-        << QStringLiteral("error: Каталог %1: сертификат сервера не принят (").arg(url);
+        << QByteArray()
+        << QStringLiteral("error: Directory %1: the server's certificate was not accepted; give "
+                          "the certificate of the authority that issued it with --ca-file (")
+               .arg(url);
     QTest::newRow("a login that would match everyone unescaped")
         << generate
                + QStringList{QStringLiteral("--base"), SlapdServer::suffix(),
                              QStringLiteral("--login"), QStringLiteral("*)(uid=*")}
-        << QByteArray() << false
-        << QStringLiteral("error: Каталог %1: под «%2» нет человека с логином «*)(uid=*»")
+        << QByteArray()
+        << QStringLiteral("error: Directory %1: there is no person with the login \"*)(uid=*\" "
+                          "under \"%2\"")
                .arg(url, SlapdServer::suffix());
     QTest::newRow("a login of two people")
         << generate
                + QStringList{QStringLiteral("--base"), SlapdServer::suffix(),
                              QStringLiteral("--login"), QStringLiteral("petrov")}
-        << QByteArray() << false
-        << QStringLiteral("error: Каталог %1: логин «petrov» есть у 2 записей, а нужна одна: "
-                          "uid=petrov,%2; uid=petrov,%3")
+        << QByteArray()
+        << QStringLiteral("error: Directory %1: 2 entries have the login \"petrov\", but one is "
+                          "needed; narrow --base or --filter: uid=petrov,%2; uid=petrov,%3")
                .arg(url, People, Contractors);
     QTest::newRow("a number the window would not take")
         << generate
                + QStringList{QStringLiteral("--base"), People, QStringLiteral("--login"),
                              QStringLiteral("fyodorov")}
-        << QByteArray() << false
+        << QByteArray()
         << QStringLiteral("error: uid=fyodorov,%1: attribute \"mobile\": \"12345\" is not a "
                           "mobile number")
                .arg(People);
@@ -408,7 +532,7 @@ void TestDirectory::failsClearly_data()
         << generate + QStringList{QStringLiteral("--base"),  People,
                                   QStringLiteral("--login"), QStringLiteral("kozlova"),
                                   QStringLiteral("--map"),   QStringLiteral("position=jpegPhoto")}
-        << QByteArray() << false
+        << QByteArray()
         << QStringLiteral("error: uid=kozlova,%1: attribute \"jpegPhoto\": the value is not "
                           "UTF-8 text")
                .arg(People);
@@ -418,17 +542,13 @@ void TestDirectory::failsClearly()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, passwordVariable);
-    QFETCH(bool, paused);
     QFETCH(QString, message);
 
     QProcessEnvironment environment = cliEnvironment();
     if (!passwordVariable.isEmpty())
         environment.insert(QStringLiteral("KVARELIN_LDAP_PASSWORD"),
                            QString::fromUtf8(passwordVariable));
-    if (paused)
-        m_server->pause();
     const CliRun run = runCli(arguments, m_dir->path(), environment);
-    m_server->resume();
 
     QCOMPARE(run.exitCode, 1);
     const QStringList errors = errorLines(run.err);
@@ -436,6 +556,359 @@ void TestDirectory::failsClearly()
     QVERIFY2(errors[0].startsWith(message), qPrintable(errors[0]));
     QCOMPARE(run.out, QString());
     QCOMPARE(folderEntries(m_dir->path()), QStringList());
+}
+
+void TestDirectory::errorsNameTheFix_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("bindDn");  // empty: anonymous
+    QTest::addColumn<QString>("message");
+
+    const QStringList batch{QStringLiteral("batch"),
+                            QStringLiteral("--template"),
+                            templatePath(),
+                            QStringLiteral("--out"),
+                            QStringLiteral("out"),
+                            QStringLiteral("--base"),
+                            People};
+    const QStringList tlsOnly{QStringLiteral("--directory"), m_tlsOnly->url()};
+    const QStringList policed{QStringLiteral("--directory"), m_policed->url()};
+    const QString prefix = QStringLiteral("error: Directory %1: ");
+
+    // Active Directory's plain ldap:// refusal, in slapd's words.
+    const QString encrypted =
+        prefix.arg(m_tlsOnly->url())
+        + QStringLiteral("the server accepts only encrypted connections; add --starttls, or give "
+                         "an ldaps:// address (Confidentiality required: confidentiality "
+                         "required)");
+    QTest::newRow("TLS required, reading anonymously") << batch + tlsOnly << QString() << encrypted;
+    QTest::newRow("TLS required, logging on") << batch + tlsOnly << ReaderDn << encrypted;
+    QTest::newRow("no anonymous search")
+        << batch + policed << QString()
+        << prefix.arg(m_policed->url())
+               + QStringLiteral("the server lets no anonymous reader search; log on with "
+                                "--bind-dn (and --password-file or KVARELIN_LDAP_PASSWORD) "
+                                "(Server is unwilling to perform: authentication required)");
+    QTest::newRow("locked reader")
+        << batch + policed << readerDn(QStringLiteral("locked"))
+        << prefix.arg(m_policed->url())
+               + QStringLiteral("the account \"%1\" is locked; an administrator can unlock it (a "
+                                "lock after too many wrong passwords also ends by itself after a "
+                                "while) (Invalid credentials; Account locked)")
+                     .arg(readerDn(QStringLiteral("locked")));
+    QTest::newRow("expired password")
+        << batch + policed << readerDn(QStringLiteral("expired"))
+        << prefix.arg(m_policed->url())
+               + QStringLiteral("the password of \"%1\" has expired; set a new one (Invalid "
+                                "credentials; Password expired)")
+                     .arg(readerDn(QStringLiteral("expired")));
+    QTest::newRow("password reset by an administrator")
+        << batch + policed << readerDn(QStringLiteral("reset"))
+        << prefix.arg(m_policed->url())
+               + QStringLiteral("the password of \"%1\" must be changed before the account can "
+                                "be used; set a new one (Password must be changed)")
+                     .arg(readerDn(QStringLiteral("reset")));
+}
+
+void TestDirectory::errorsNameTheFix()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, bindDn);
+    QFETCH(QString, message);
+
+    QProcessEnvironment environment = cliEnvironment();
+    if (!bindDn.isEmpty()) {
+        arguments += QStringList{QStringLiteral("--bind-dn"), bindDn};
+        environment.insert(QStringLiteral("KVARELIN_LDAP_PASSWORD"),
+                           QString::fromUtf8(ReaderPassword));
+    }
+    const CliRun run = runCli(arguments, m_dir->path(), environment);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(errorLines(run.err), QStringList{message});
+    QCOMPARE(folderEntries(m_dir->path()), QStringList());
+}
+
+void TestDirectory::readsActiveDirectoryRefusals_data()
+{
+    QTest::addColumn<QString>("diagnostic");
+    QTest::addColumn<int>("refusal");
+
+    // As Windows Server and Samba AD word a refused simple bind.
+    const QString windows =
+        QStringLiteral("80090308: LdapErr: DSID-0C09044E, comment: AcceptSecurityContext error, "
+                       "data %1, v4563");
+    QTest::newRow("disabled") << windows.arg(QStringLiteral("533"))
+                              << int(LogonRefusal::AccountDisabled);
+    QTest::newRow("locked out") << windows.arg(QStringLiteral("775"))
+                                << int(LogonRefusal::AccountLocked);
+    QTest::newRow("password expired")
+        << windows.arg(QStringLiteral("532")) << int(LogonRefusal::PasswordExpired);
+    QTest::newRow("password must change")
+        << windows.arg(QStringLiteral("773")) << int(LogonRefusal::PasswordMustChange);
+    QTest::newRow("account expired")
+        << windows.arg(QStringLiteral("701")) << int(LogonRefusal::AccountExpired);
+    QTest::newRow("Samba, wrong password")
+        << QStringLiteral("80090308: LdapErr: DSID-0C0903A9, comment: AcceptSecurityContext "
+                          "error, data 52e, v1db1")
+        << int(LogonRefusal::WrongPassword);
+    QTest::newRow("Windows Server 2003, upper-case code")
+        << QStringLiteral("80090308: LdapErr: DSID-0C090334, comment: AcceptSecurityContext "
+                          "error, data 52E, vece")
+        << int(LogonRefusal::WrongPassword);
+    QTest::newRow("signing required: no account state")
+        << QStringLiteral("00002028: LdapErr: DSID-0C090259, comment: The server requires binds "
+                          "to turn on integrity checking if SSL\\TLS are not already active on "
+                          "the connection, data 0, v4563")
+        << int(LogonRefusal::Unknown);
+}
+
+void TestDirectory::readsActiveDirectoryRefusals()
+{
+    QFETCH(QString, diagnostic);
+    QFETCH(int, refusal);
+    QCOMPARE(int(logonRefusalInDiagnostic(diagnostic)), refusal);
+}
+
+void TestDirectory::timeoutBoundsEveryWait_data()
+{
+    QTest::addColumn<QStringList>("directoryArguments");
+    QTest::addColumn<QString>("url");
+
+    const QString certificate = m_server->certificateFile();
+    QTest::newRow("ldap://") << QStringList{QStringLiteral("--directory"), m_server->url()}
+                             << m_server->url();
+    QTest::newRow("StartTLS") << QStringList{QStringLiteral("--directory"), m_server->url(),
+                                             QStringLiteral("--starttls"),
+                                             QStringLiteral("--ca-file"), certificate}
+                              << m_server->url();
+    // A server that stops during the TLS handshake once kept a core busy for good.
+    QTest::newRow("ldaps://") << QStringList{QStringLiteral("--directory"), m_server->secureUrl(),
+                                             QStringLiteral("--ca-file"), certificate}
+                              << m_server->secureUrl();
+    QTest::newRow("ldaps://, logging on")
+        << QStringList{QStringLiteral("--directory"), m_server->secureUrl(),
+                       QStringLiteral("--ca-file"),   certificate,
+                       QStringLiteral("--bind-dn"),   ReaderDn}
+        << m_server->secureUrl();
+}
+
+void TestDirectory::timeoutBoundsEveryWait()
+{
+    QFETCH(QStringList, directoryArguments);
+    QFETCH(QString, url);
+
+    const int timeout = 3;
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("KVARELIN_LDAP_PASSWORD"), QString::fromUtf8(ReaderPassword));
+    // Stopped, the server's system still takes connections; nothing answers on them.
+    m_server->pause();
+    QElapsedTimer waited;
+    waited.start();
+    // Killed when still running well past the time it has; a run that spins never ends.
+    const CliRun run = runProgram(
+        QStringLiteral(KVARELIN_CLI),
+        QStringList{QStringLiteral("batch"), QStringLiteral("--template"), templatePath(),
+                    QStringLiteral("--out"), QStringLiteral("out"), QStringLiteral("--base"),
+                    People, QStringLiteral("--timeout"), QString::number(timeout)}
+            + directoryArguments,
+        m_dir->path(), environment, (timeout + 10) * 1000);
+    const qint64 elapsed = waited.elapsed();
+    m_server->resume();
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(errorLines(run.err).size(), 1);
+    QVERIFY2(errorLines(run.err)[0].startsWith(
+                 QStringLiteral("error: Directory %1: the server did not answer within 3 s; "
+                                "check that it is running, or give it longer with --timeout (")
+                     .arg(url)),
+             qPrintable(run.err));
+    QVERIFY2(elapsed < (timeout + 2) * 1000, qPrintable(QString::number(elapsed)));
+}
+
+void TestDirectory::speaksTheUsersLanguage_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<bool>("russian");
+
+    QTest::newRow("Russian") << QStringList{QStringLiteral("LANG=ru_RU.UTF-8")} << true;
+    QTest::newRow("English") << QStringList{QStringLiteral("LANG=en_US.UTF-8")} << false;
+    QTest::newRow("C") << QStringList{QStringLiteral("LANG=C")} << false;
+    QTest::newRow("LC_ALL before LANG")
+        << QStringList{QStringLiteral("LANG=C.UTF-8"), QStringLiteral("LC_ALL=ru_RU.UTF-8")}
+        << true;
+    QTest::newRow("LC_MESSAGES before LANG")
+        << QStringList{QStringLiteral("LANG=en_US.UTF-8"),
+                       QStringLiteral("LC_MESSAGES=ru_RU.UTF-8")}
+        << true;
+    QTest::newRow("LANGUAGE's first choice")
+        << QStringList{QStringLiteral("LANG=en_US.UTF-8"), QStringLiteral("LANGUAGE=ru:en")}
+        << true;
+    // As gettext's programs: "LANG=C program" asks for the messages as written.
+    QTest::newRow("C whatever LANGUAGE says")
+        << QStringList{QStringLiteral("LANG=C"), QStringLiteral("LANGUAGE=ru")} << false;
+}
+
+void TestDirectory::speaksTheUsersLanguage()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(bool, russian);
+
+    QProcessEnvironment environment = withLanguage(cliEnvironment(), QString());
+    environment.remove(QStringLiteral("LANG"));
+    for (const QString& variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+
+    const QString closed = QStringLiteral("ldap://127.0.0.1:%1").arg(freeLoopbackPort());
+    const CliRun failed =
+        runCli({QStringLiteral("batch"), QStringLiteral("--template"), templatePath(),
+                QStringLiteral("--out"), QStringLiteral("out"), QStringLiteral("--directory"),
+                closed, QStringLiteral("--base"), People},
+               m_dir->path(), environment);
+    QCOMPARE(failed.exitCode, 1);
+    QCOMPARE(errorLines(failed.err),
+             QStringList{
+                 (russian ? QStringLiteral("error: Каталог %1: сервер недоступен; проверьте адрес "
+                                           "и порт и что сервер работает (Can't contact LDAP "
+                                           "server)")
+                          : QStringLiteral("error: Directory %1: the server cannot be reached; "
+                                           "check the address and the port, and that the server "
+                                           "is running (Can't contact LDAP server)"))
+                     .arg(closed)});
+
+    // The help, Qt's own words in it included.
+    const CliRun help =
+        runCli({QStringLiteral("batch"), QStringLiteral("--help")}, m_dir->path(), environment);
+    QCOMPARE(help.exitCode, 0);
+    const QStringList helpLines = lines(help.out);
+    QVERIFY(!helpLines.isEmpty());
+    QCOMPARE(helpLines[0], russian
+                               ? QStringLiteral("Использование: kvarelin-cli batch [параметры] "
+                                                "STAFF.csv")
+                               : QStringLiteral("Usage: kvarelin-cli batch [options] STAFF.csv"));
+    const QRegularExpression timeoutHelp(
+        russian ? QStringLiteral("--timeout <секунды> +С --directory: бросает подключение")
+                : QStringLiteral("--timeout <seconds> +With --directory: gives up connecting"));
+    QVERIFY2(timeoutHelp.match(help.out).hasMatch(), qPrintable(help.out));
+
+    const CliRun unknown =
+        runCli({QStringLiteral("batch"), QStringLiteral("--tiemout")}, m_dir->path(), environment);
+    QCOMPARE(unknown.exitCode, 2);
+    QCOMPARE(errorLines(unknown.err),
+             QStringList{russian ? QStringLiteral("error: Неизвестный параметр «tiemout».")
+                                 : QStringLiteral("error: Unknown option 'tiemout'.")});
+}
+
+namespace {
+
+struct TerminalRun
+{
+    int exitCode = -1;
+    QString out;
+    // What the program wrote on its standard error, a terminal.
+    QString terminal;
+};
+
+TerminalRun runWithTerminal(const QStringList& arguments, const QString& workingDirectory,
+                            const QProcessEnvironment& environment)
+{
+    TerminalRun run;
+    int terminal = -1;
+    int side = -1;
+    if (::openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0)
+        return run;
+    // Only the program's standard error: LibreOffice and the others it starts keep no copy,
+    // so that the terminal ends when the program does.
+    ::fcntl(side, F_SETFD, FD_CLOEXEC);
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    QProcess process;
+    process.setProgram(QStringLiteral(KVARELIN_CLI));
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([side] { ::dup2(side, STDERR_FILENO); });
+    process.start();
+    ::close(side);
+    QByteArray shown;
+    const auto readTerminal = [&] {
+        char buffer[4096];
+        ssize_t count = 0;
+        while ((count = ::read(terminal, buffer, sizeof buffer)) > 0)
+            shown.append(buffer, count);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!process.waitForFinished(100) && waited.elapsed() < 600000)
+        readTerminal();
+    readTerminal();
+    ::close(terminal);
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.terminal = QString::fromUtf8(shown);
+    return run;
+}
+
+}  // namespace
+
+void TestDirectory::progressCountsEntries()
+{
+    const QStringList batch{QStringLiteral("batch"), QStringLiteral("--template"), templatePath(),
+                            QStringLiteral("--out"), QStringLiteral("out")};
+    const TerminalRun directory = runWithTerminal(
+        batch
+            + QStringList{QStringLiteral("--directory"), m_server->url(), QStringLiteral("--base"),
+                          People, QStringLiteral("--filter"), QStringLiteral("(uid=petrov)")},
+        m_dir->path(), cliEnvironment());
+    QCOMPARE(directory.exitCode, 0);
+    QVERIFY2(directory.terminal.contains(QStringLiteral("] 1/1 entries, done")),
+             qPrintable(directory.terminal));
+
+    QVERIFY(writeBytes(path(QStringLiteral("staff.csv")), "ФИО\nПетров Павел\n"));
+    const TerminalRun staffList =
+        runWithTerminal(batch + QStringList{QStringLiteral("staff.csv")}, m_dir->path(),
+                        withLanguage(cliEnvironment(), QStringLiteral("ru_RU.UTF-8")));
+    QCOMPARE(staffList.exitCode, 0);
+    QVERIFY2(staffList.terminal.contains(QStringLiteral("] строки: 1/1, готово")),
+             qPrintable(staffList.terminal));
+}
+
+void TestDirectory::passwordReachesNoChild()
+{
+    // LibreOffice, as the program finds it on the PATH, writes down what it inherits.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("bin")));
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    QVERIFY(!office.isEmpty());
+    const QString inherited = path(QStringLiteral("soffice.environment"));
+    QVERIFY(writeBytes(path(QStringLiteral("bin/soffice")),
+                       QStringLiteral("#!/bin/sh\nenv > '%1'\nexec '%2' \"$@\"\n")
+                           .arg(inherited, office)
+                           .toUtf8()));
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("bin/soffice")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("signatures")));
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("PATH"),
+                       path(QStringLiteral("bin:")) + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("KVARELIN_LDAP_PASSWORD"), QString::fromUtf8(ReaderPassword));
+
+    const CliRun run =
+        runCli({QStringLiteral("generate"), QStringLiteral("--template"), templatePath(),
+                QStringLiteral("--files"), QStringLiteral("--no-open"),
+                QStringLiteral("--no-mail-client"), QStringLiteral("--signature-folder"),
+                path(QStringLiteral("signatures")), QStringLiteral("--directory"), m_server->url(),
+                QStringLiteral("--base"), People, QStringLiteral("--login"),
+                QStringLiteral("petrov"), QStringLiteral("--bind-dn"), ReaderDn},
+               m_dir->path(), environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("signatures/Petrov_Pavel.rtf"))));
+    const QString seen = QString::fromUtf8(readBytes(inherited));
+    QVERIFY2(seen.contains(QStringLiteral("\nPATH=")), qPrintable(seen));
+    QVERIFY2(!seen.contains(QStringLiteral("KVARELIN_LDAP_PASSWORD")), qPrintable(seen));
+    QVERIFY(!seen.contains(QString::fromUtf8(ReaderPassword)));
 }
 
 void TestDirectory::refusesABadCommandLine_data()
@@ -530,8 +1003,9 @@ void TestDirectory::pagingReadsPastTheSizeLimit()
     // This server takes pages no larger than its limit, and says so.
     const CliRun refused = runCli(batch, m_dir->path());
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains(QStringLiteral("сервер не принял поиск страницами по 1000 "
-                                                 "записей")),
+    QVERIFY2(refused.err.contains(QStringLiteral("the server refused a paged search of 1000 "
+                                                 "entries a page (perhaps more than its limit); "
+                                                 "give a smaller --page-size")),
              qPrintable(refused.err));
 
     const CliRun run = runCli(
@@ -555,9 +1029,11 @@ void TestDirectory::pagingReadsPastTheSizeLimit()
                m_dir->path());
     QCOMPARE(cut.exitCode, 1);
     QCOMPARE(errorLines(cut.err),
-             QStringList{QStringLiteral("error: Каталог %1: сервер отдал лишь 10 записей и "
-                                        "упёрся в свой предел числа записей на поиск (Size "
-                                        "limit exceeded)")
+             QStringList{QStringLiteral("error: Directory %1: the server gave only 10 entries and "
+                                        "stopped at its limit of entries per search; its "
+                                        "administrator can raise the limit for this reader, or "
+                                        "narrow the search with --base or --filter (Size limit "
+                                        "exceeded)")
                              .arg(capped.url())});
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("capped"))));
 }

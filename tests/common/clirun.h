@@ -13,11 +13,25 @@ struct CliRun
 };
 
 /**
+ * The environment with messages asked for in the locale's language as a session sets it:
+ * LANG alone ("ru_RU.UTF-8", "C.UTF-8"), LC_ALL, LC_MESSAGES and LANGUAGE unset.
+ */
+inline QProcessEnvironment withLanguage(QProcessEnvironment environment, const QString& locale)
+{
+    for (const char* const variable : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("LANG"), locale);
+    return environment;
+}
+
+/**
  * Runs the program to its end in the folder with the environment. A hang shows as a failed
- * run: even a batch with LibreOffice ends well within the wait, after which it is killed.
+ * run: even a batch with LibreOffice ends well within the wait (ten minutes unless a test
+ * bounds it more closely), after which it is killed.
  */
 inline CliRun runProgram(const QString& program, const QStringList& arguments,
-                         const QString& workingDirectory, const QProcessEnvironment& environment)
+                         const QString& workingDirectory, const QProcessEnvironment& environment,
+                         int waitMilliseconds = 600000)
 {
     QProcess process;
     process.setProgram(program);
@@ -26,7 +40,8 @@ inline CliRun runProgram(const QString& program, const QStringList& arguments,
     process.setProcessEnvironment(environment);
     process.start();
     CliRun run;
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(waitMilliseconds)
+        || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished();
         return run;

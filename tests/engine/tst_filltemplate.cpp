@@ -16,7 +16,8 @@ class TestFillTemplate : public QObject
 private slots:
     void fills_data();
     void fills();
-    void valuesGoInAsTyped();
+    void valuesGoInAsText_data();
+    void valuesGoInAsText();
 };
 
 void TestFillTemplate::fills_data()
@@ -83,15 +84,41 @@ void TestFillTemplate::fills()
     QCOMPARE(buffer.GetText(), filled);
 }
 
-void TestFillTemplate::valuesGoInAsTyped()
+void TestFillTemplate::valuesGoInAsText_data()
 {
-    // No escaping, and a value that holds a later pass's placeholder ahead of the
-    // template's own takes that later value.
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("fullName");
+    QTest::addColumn<QString>("filled");
+
+    // Regression test: a position read from the directory, "Инженер <QA> & тестирование",
+    // went in as markup, and <QA> vanished as an unknown tag.
+    QTest::newRow("markup characters in the text")
+        << QStringLiteral("<p>%username%</p>") << QStringLiteral("Инженер <QA> & тестирование")
+        << QStringLiteral("<p>Инженер &lt;QA&gt; &amp; тестирование</p>\r\n");
+    QTest::newRow("quotes cannot end an attribute")
+        << QStringLiteral("<a title=\"%username%\">x</a>") << QStringLiteral("\"Кавычки\" R&D")
+        << QStringLiteral("<a title=\"&quot;Кавычки&quot; R&amp;D\">x</a>\r\n");
+    // A value that holds a later pass's placeholder ahead of the template's own still takes
+    // that later value.
+    QTest::newRow("later placeholder in a value")
+        << QStringLiteral("%username% <i>%email%</i>") << QStringLiteral("A&B <%email%>")
+        << QStringLiteral("A&amp;B &lt;x@y&gt; <i>%email%</i>\r\n");
+    QTest::newRow("apostrophes and other text unchanged")
+        << QStringLiteral("%username%") << QStringLiteral("O'Brien, 100% «Ромашка»")
+        << QStringLiteral("O'Brien, 100% «Ромашка»\r\n");
+}
+
+void TestFillTemplate::valuesGoInAsText()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, fullName);
+    QFETCH(QString, filled);
+
     TextBuffer buffer(CodePage::fromName("UTF-8"));
-    buffer.SetText(QStringLiteral("%username% <i>%email%</i>"));
-    FillTemplate(buffer, QStringLiteral("A&B <%email%>"), QString(), QStringLiteral("x@y"),
-                 QStringLiteral("000"), QString(), QString(), false);
-    QCOMPARE(buffer.GetText(), QStringLiteral("A&B <x@y> <i>%email%</i>\r\n"));
+    buffer.SetText(templateText);
+    FillTemplate(buffer, fullName, QString(), QStringLiteral("x@y"), QStringLiteral("000"),
+                 QString(), QString(), false);
+    QCOMPARE(buffer.GetText(), filled);
 }
 
 QTEST_APPLESS_MAIN(TestFillTemplate)

@@ -47,6 +47,8 @@ private slots:
     void initTestCase();
     void init();
     void signatureFolderFollowsAppData();
+    void previewAwayFromTheTemplateFindsItsPictures_data();
+    void previewAwayFromTheTemplateFindsItsPictures();
     void writesThePreviewCopyAndShowsIt_data();
     void writesThePreviewCopyAndShowsIt();
     void keepsTheTemplateEncoding();
@@ -84,12 +86,71 @@ void TestGenerateSignature::init()
 
 void TestGenerateSignature::signatureFolderFollowsAppData()
 {
+    ScopedEnv dataHome("XDG_DATA_HOME", QByteArray("/home/u/.local/share"));
     {
         ScopedEnv appData("APPDATA", QByteArray("/home/u/.config"));
         QCOMPARE(SignatureFolder(), QStringLiteral("/home/u/.config/Microsoft/Signatures/"));
+        QCOMPARE(clickFolders().makeSignatureFolder, false);
     }
-    ScopedEnv unset("APPDATA", std::nullopt);
-    QCOMPARE(SignatureFolder(), QStringLiteral("/Microsoft/Signatures/"));
+    // Without APPDATA (any Linux desktop) the folder is the program's own, made when missing.
+    for (const std::optional<QByteArray>& value : {std::optional<QByteArray>(), {QByteArray()}}) {
+        ScopedEnv appData("APPDATA", value);
+        QCOMPARE(SignatureFolder(), QStringLiteral("/home/u/.local/share/kvarelin/signatures/"));
+        QCOMPARE(clickFolders().signatures, SignatureFolder());
+        QCOMPARE(clickFolders().makeSignatureFolder, true);
+    }
+}
+
+void TestGenerateSignature::previewAwayFromTheTemplateFindsItsPictures_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("preview");  // %1 stands for the base element
+
+    QTest::newRow("Word: into the head")
+        << QStringLiteral("<!DOCTYPE html>\n<html>\n<HEAD lang=ru>\n<img src=logo.png>")
+        << QStringLiteral(
+               "<!DOCTYPE html>\r\n<html>\r\n<HEAD lang=ru>%1\r\n<img src=logo.png>\r\n");
+    // A base before the DOCTYPE would throw the page into quirks mode.
+    QTest::newRow("no head: after <html>")
+        << QStringLiteral("<!doctype html><html><body><img src=logo.png>")
+        << QStringLiteral("<!doctype html><html>%1<body><img src=logo.png>\r\n");
+    QTest::newRow("no html: after the DOCTYPE")
+        << QStringLiteral("<!DOCTYPE html><p><img src=logo.png>")
+        << QStringLiteral("<!DOCTYPE html>%1<p><img src=logo.png>\r\n");
+    QTest::newRow("a fragment: first")
+        << QStringLiteral("<p><img src=logo.png>") << QStringLiteral("%1<p><img src=logo.png>\r\n");
+    // Only the first base counts: the template's own must stay the one.
+    QTest::newRow("a base of its own is kept alone")
+        << QStringLiteral("<head><base href=\"http://example.ru/\"></head>")
+        << QStringLiteral("<head><base href=\"http://example.ru/\"></head>\r\n");
+}
+
+void TestGenerateSignature::previewAwayFromTheTemplateFindsItsPictures()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, preview);
+
+    const QString templates = m_dir->filePath(QStringLiteral("шаблоны #1"));
+    QVERIFY(QDir().mkpath(templates));
+    QVERIFY(
+        writeBytes(templates + QStringLiteral("/a_template.htm"), "\xEF\xBB\xBF" + html.toUtf8()));
+    TSignatureInput input = inputFor(QStringLiteral("Иванов Иван"));
+    input.TemplateName = templates + QStringLiteral("/a_template.htm");
+    RecordingHost host;
+    const QString cache = m_dir->filePath(QStringLiteral("cache/kvarelin/preview"));
+    const RunFolders folders{SignatureFolder(), false, cache};
+    QCOMPARE(GenerateSignature(input, host, m_unreachable.services, folders),
+             QStringList{cache + QStringLiteral("/Ivanov_Ivan.htm")});
+
+    const QString base = QStringLiteral("<base href=\"%1/\">")
+                             .arg(QString::fromLatin1(QUrl::fromLocalFile(templates).toEncoded()));
+    QCOMPARE(QString::fromUtf8(readBytes(cache + QStringLiteral("/Ivanov_Ivan.htm")).sliced(3)),
+             preview.arg(base));
+    QCOMPARE(host.urls,
+             QList<QUrl>{QUrl::fromLocalFile(cache + QStringLiteral("/Ivanov_Ivan.htm"))});
+    // Nothing beside the template, and the current directory holds no copy.
+    QCOMPARE(folderEntries(templates), QStringList{QStringLiteral("a_template.htm")});
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Ivanov_Ivan.htm"))));
 }
 
 void TestGenerateSignature::writesThePreviewCopyAndShowsIt_data()

@@ -6,6 +6,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(TextEncoding)
+Q_DECLARE_METATYPE(TextKind)
 
 namespace {
 
@@ -45,6 +46,10 @@ private slots:
     void saveOfANeverLoadedBufferUsesTheCodePage();
     void saveReplacesLongerFile();
     void missingCharactersBecomeQuestionMarks();
+    void htmlKeepsEveryLetter_data();
+    void htmlKeepsEveryLetter();
+    void refusesWhatIsNotText_data();
+    void refusesWhatIsNotText();
 
 private:
     QTemporaryDir m_dir;
@@ -325,6 +330,101 @@ void TestTextBuffer::missingCharactersBecomeQuestionMarks()
     buffer.SetText(QString(QChar(0xFFFD)) + QChar(0x1A) + QChar(0x4E2D));
     buffer.Save(path);
     QCOMPARE(readBytes(path), QByteArray("?\x1A?\r\n"));
+}
+
+void TestTextBuffer::htmlKeepsEveryLetter_data()
+{
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QByteArray>("plainText");
+
+    // Regression test: a Cyrillic name in a template Western Word saved (Windows-1252,
+    // declared in its HTML) came out as "?????" in every file.
+    QTest::newRow("Cyrillic in windows-1252")
+        << QByteArray("windows-1252") << QStringLiteral("<p>Иван Müller</p>")
+        << QByteArray("<p>&#1048;&#1074;&#1072;&#1085; M\xFCller</p>\r\n")
+        << QByteArray("<p>???? M\xFCller</p>\r\n");
+    QTest::newRow("outside the BMP, a lone surrogate, a replacement character")
+        << QByteArray("windows-1251")
+        << QStringLiteral("Ё\U0001F600") + QChar(0xD800) + QChar(0xFFFD)
+        << QByteArray("\xA8&#128512;&#65533;&#65533;\r\n") << QByteArray("\xA8???\r\n");
+    QTest::newRow("the text's own SUB stays")
+        << QByteArray("KOI8-R") << QStringLiteral("Ж\x1A中") << QByteArray("\xF6\x1A&#20013;\r\n")
+        << QByteArray("\xF6\x1A?\r\n");
+    QTest::newRow("UTF-8 holds everything")
+        << QByteArray("UTF-8") << QStringLiteral("中") << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\r\n")
+        << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\r\n");
+}
+
+// An HTML file keeps a letter its code page lacks as a numeric character reference; the
+// plain text has no such thing and keeps the platform's "?".
+void TestTextBuffer::htmlKeepsEveryLetter()
+{
+    QFETCH(QByteArray, codePage);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, html);
+    QFETCH(QByteArray, plainText);
+
+    const QString templatePath = m_dir.filePath(QStringLiteral("empty_template.htm"));
+    QVERIFY(writeBytes(templatePath, QByteArray()));
+    TextBuffer buffer(CodePage::fromName(codePage));
+    buffer.Load(templatePath);
+    QCOMPARE(buffer.kind(), TextKind::Html);
+    QCOMPARE(buffer.fileName(), templatePath);
+    buffer.SetText(text);
+    const QString path = m_dir.filePath(QStringLiteral("saved"));
+    buffer.Save(path);
+    QCOMPARE(readBytes(path), html);
+    buffer.setKind(TextKind::PlainText);
+    buffer.Save(path);
+    QCOMPARE(readBytes(path), plainText);
+}
+
+void TestTextBuffer::refusesWhatIsNotText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("said");  // empty: the file is text
+
+    const QString binary = QStringLiteral("is not a text file");
+    QTest::newRow("UTF-32 LE") << QByteArray("\xFF\xFE\0\0<\0\0\0", 8) << QStringLiteral("UTF-32");
+    QTest::newRow("UTF-32 BE") << QByteArray("\0\0\xFE\xFF\0\0\0<", 8) << QStringLiteral("UTF-32");
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06",
+                                       26)
+                         << binary;
+    QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << binary;
+    QTest::newRow("Word document (ZIP)") << QByteArray("PK\x03\x04\x14\0\x06\0", 8) << binary;
+    QTest::newRow("UTF-8 mark, then binary") << QByteArray("\xEF\xBB\xBF<p>\x01\x02</p>") << binary;
+    QTest::newRow("UTF-16 mark, then binary")
+        << "\xFF\xFE" + utf16le(QStringLiteral("<p>\x07</p>")) << binary;
+    QTest::newRow("UTF-16 without its mark, Cyrillic")
+        << utf16le(QStringLiteral("<p>Иван</p>")) << binary;
+    // Text as editors leave it: a NUL (the text ends there), DOS's end-of-file SUB,
+    // terminal colours, tabs, form feeds.
+    QTest::newRow("NUL, SUB, ESC, tab, form feed")
+        << QByteArray("<p>\tx\f</p>\x1B[0m\x1A\0tail", 20) << QString();
+}
+
+// Regression test: a picture or a Word document picked as the template became a garbled
+// signature, and a UTF-32 template an empty one.
+void TestTextBuffer::refusesWhatIsNotText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+
+    const QString path = m_dir.filePath(QStringLiteral("picked_template.htm"));
+    QVERIFY(writeBytes(path, bytes));
+    for (const CodePage& codePage : {Cp1251, Utf8CodePage}) {
+        TextBuffer buffer(codePage);
+        try {
+            buffer.Load(path);
+            QVERIFY2(said.isEmpty(), "a file that is not text was loaded");
+        } catch (const ReportableError& error) {
+            QVERIFY2(!said.isEmpty(), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(path) && error.text().contains(said),
+                     qPrintable(error.text()));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTextBuffer)

@@ -1,5 +1,6 @@
 #include "platformtestmain.h"
 #include "templatesearch.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,7 @@ private slots:
     void findsTemplates_data();
     void findsTemplates();
     void missingFolderHasNone();
+    void installedTemplatesUserFirstEachNameOnce();
 };
 
 void TestTemplateSearch::findsTemplates_data()
@@ -107,6 +109,37 @@ void TestTemplateSearch::missingFolderHasNone()
 {
     QTemporaryDir dir;
     QCOMPARE(findTemplates(dir.filePath(QStringLiteral("absent"))), QStringList());
+}
+
+void TestTemplateSearch::installedTemplatesUserFirstEachNameOnce()
+{
+    QTemporaryDir dir;
+    const QString user = dir.filePath(QStringLiteral("home/.local/share"));
+    const QString admin = dir.filePath(QStringLiteral("usr/local/share"));
+    const QString package = dir.filePath(QStringLiteral("usr/share"));
+    const QString relative = dir.filePath(QStringLiteral("relative/share"));
+    for (const QString& data : {user, admin, package, relative})
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/kvarelin/templates")));
+    makeEntries(relative + QStringLiteral("/kvarelin/templates"), {"stray_template.htm"});
+    makeEntries(user + QStringLiteral("/kvarelin/templates"), {"corporate_template.htm"});
+    makeEntries(admin + QStringLiteral("/kvarelin/templates"),
+                {"corporate_template.htm", "sales_template.htm", "readme.txt"});
+    makeEntries(package + QStringLiteral("/kvarelin/templates"),
+                {"classic_template.htm", "sales_template.htm"});
+    // A relative entry names no folder: it is passed over, whatever the current directory.
+    const ScopedEnv dataHome("XDG_DATA_HOME", user.toUtf8());
+    const ScopedEnv dataDirs("XDG_DATA_DIRS",
+                             (admin + QStringLiteral(":relative/share:") + package).toUtf8());
+    const ScopedCurrentDir cwd(dir.path());
+
+    QStringList found;
+    for (const InstalledTemplate& installed : findInstalledTemplates())
+        found << installed.path;
+    QCOMPARE(found,
+             (QStringList{user + QStringLiteral("/kvarelin/templates/corporate_template.htm"),
+                          admin + QStringLiteral("/kvarelin/templates/sales_template.htm"),
+                          package + QStringLiteral("/kvarelin/templates/classic_template.htm")}));
+    QCOMPARE(findInstalledTemplates().constFirst().name, QStringLiteral("corporate_template.htm"));
 }
 
 KVARELIN_PLATFORM_TEST_MAIN(TestTemplateSearch)

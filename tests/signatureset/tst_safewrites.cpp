@@ -21,6 +21,16 @@ struct CliRun
     QString err;
 };
 
+// The file's mode, owner and group; all zero when it cannot be read.
+struct stat statusOf(const QString& path)
+{
+    struct stat status
+    {
+    };
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
 const QByteArray Template = "\xEF\xBB\xBF<html><head><meta charset=\"utf-8\"></head><body>"
                             "<p><b>%username%</b></p><p>%position%</p></body></html>";
 
@@ -33,9 +43,13 @@ private slots:
     void fullDiskKeepsTheEarlierFiles();
     void linksAreReplacedNotFollowed();
     void pipeAsTemplateIsRefusedAtOnce();
+    void templateThatIsNotTextIsRefused_data();
+    void templateThatIsNotTextIsRefused();
     void staleTemporaryCopyIsNotConverted();
     void converterOutputThatIsNoRtfKeepsTheEarlierRtf();
     void twoRunsAtOnceLeaveOneWholeSet();
+    void writeProtectedFilesAreKept();
+    void filesGetTheUmasksModeOrKeepTheirOwn();
 
 private:
     QProcess* startCli(const QStringList& arguments,
@@ -180,6 +194,47 @@ void TestSafeWrites::pipeAsTemplateIsRefusedAtOnce()
     QCOMPARE(folderEntries(path(QStringLiteral("signatures"))), QStringList());
 }
 
+void TestSafeWrites::templateThatIsNotTextIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("said");
+
+    const QString logo = qEnvironmentVariable("KVARELIN_SOURCE_DIR")
+                         + QStringLiteral("/tests/fixtures/img/logo.png");
+    QTest::newRow("a picture") << readBytes(logo) << QStringLiteral("is not a text file");
+    QByteArray utf32("\xFF\xFE\0\0", 4);
+    for (const char c : QByteArrayView("<p>%username%</p>"))
+        utf32 += QByteArray(1, c) + QByteArray(3, '\0');
+    QTest::newRow("UTF-32") << utf32 << QStringLiteral("is in UTF-32");
+}
+
+// Regression test: a picture picked as the template gave a garbled signature, a UTF-32
+// template an empty one; both replaced the earlier set.
+void TestSafeWrites::templateThatIsNotTextIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(writeBytes(path(QStringLiteral("picked_template.htm")), bytes));
+    QVERIFY(writeBytes(path(QStringLiteral("staff.csv")), "full_name\nИванов\n"));
+    const QStringList before = folderEntries(m_dir->path());
+
+    for (const QStringList& arguments :
+         {generate(QStringLiteral("picked_template.htm"), QStringLiteral("Юрист")),
+          QStringList{QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                      QStringLiteral("--template"), QStringLiteral("picked_template.htm"),
+                      QStringLiteral("--out"), path(QStringLiteral("signatures"))}}) {
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("error: The file \"%1\" %2")
+                                      .arg(path(QStringLiteral("picked_template.htm")), said)),
+                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("warning:")), qPrintable(run.err));
+    }
+    QCOMPARE(folderEntries(m_dir->path()), before);
+    QCOMPARE(folderEntries(path(QStringLiteral("signatures"))), QStringList());
+}
+
 // Regression test: when this run could not write the temporary copy, the word processor
 // turned the copy an earlier run had left into the RTF.
 void TestSafeWrites::staleTemporaryCopyIsNotConverted()
@@ -250,6 +305,72 @@ void TestSafeWrites::twoRunsAtOnceLeaveOneWholeSet()
     QVERIFY2(text.contains(winner + QStringLiteral("\r\n")), qPrintable(text));
     QVERIFY2(rtf.contains(winner), qPrintable(rtf));
     QVERIFY(!QFileInfo::exists(set + QStringLiteral("_tmp.htm")));
+}
+
+// Regression test: a signature the user had made read-only was silently replaced. As the
+// superuser, whom modes do not bind, a file without any write bit counts as read-only too.
+void TestSafeWrites::writeProtectedFilesAreKept()
+{
+    const QStringList arguments =
+        generate(QStringLiteral("office_template.htm"), QStringLiteral("Юрист"));
+    QCOMPARE(runCli(arguments).exitCode, 0);
+    const QStringList kept{path(QStringLiteral("Ivanov.htm")),
+                           path(QStringLiteral("signatures/Ivanov.htm"))};
+    QList<QByteArray> earlier;
+    for (const QString& file : kept) {
+        earlier << readBytes(file);
+        QVERIFY(
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+
+    const CliRun run =
+        runCli(generate(QStringLiteral("office_template.htm"), QStringLiteral("Бухгалтер")));
+    QCOMPARE(run.exitCode, 1);
+    // The messages a file that cannot be written gets: the preview copy's, the folder's.
+    QVERIFY2(run.err.contains(QStringLiteral("warning: Ошибка записи временного файла!")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("warning: Ошибка сохранения, возможно папка")
+                              + path(QStringLiteral("signatures/"))),
+             qPrintable(run.err));
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        QCOMPARE(readBytes(kept[i]), earlier[i]);
+        QCOMPARE(statusOf(kept[i]).st_mode & 0777, mode_t(0444));
+    }
+}
+
+// New files are made as an editor makes them, with the mode the user's umask gives: a umask
+// of 077 keeps everyone's name and telephone from other local users. A file that is
+// replaced keeps its mode, and its owner where the user may give it (the superuser may).
+void TestSafeWrites::filesGetTheUmasksModeOrKeepTheirOwn()
+{
+    const QStringList arguments =
+        generate(QStringLiteral("office_template.htm"), QStringLiteral("Юрист"));
+    QCOMPARE(runCli(arguments, [] { ::umask(077); }).exitCode, 0);
+    const QStringList files{QStringLiteral("Ivanov.htm"), QStringLiteral("signatures/Ivanov.htm"),
+                            QStringLiteral("signatures/Ivanov.txt"),
+                            QStringLiteral("signatures/Ivanov.rtf")};
+    for (const QString& file : files)
+        QVERIFY2((statusOf(path(file)).st_mode & 0777) == 0600, qPrintable(file));
+
+    const QString text = path(QStringLiteral("signatures/Ivanov.txt"));
+    const QString html = path(QStringLiteral("signatures/Ivanov.htm"));
+    QCOMPARE(::chmod(QFile::encodeName(text).constData(), 0640), 0);
+    const bool superuser = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (superuser)
+        QCOMPARE(::chown(QFile::encodeName(html).constData(), nobody, nobody), 0);
+    QCOMPARE(runCli(generate(QStringLiteral("office_template.htm"), QStringLiteral("Бухгалтер")),
+                    [] { ::umask(022); })
+                 .exitCode,
+             0);
+    QCOMPARE(statusOf(text).st_mode & 0777, mode_t(0640));
+    QVERIFY(QString::fromUtf8(readBytes(text)).contains(QStringLiteral("Бухгалтер")));
+    if (superuser) {
+        const struct stat status = statusOf(html);
+        QCOMPARE(status.st_uid, nobody);
+        QCOMPARE(status.st_gid, gid_t(nobody));
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+    }
 }
 
 }  // namespace

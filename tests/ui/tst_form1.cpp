@@ -9,13 +9,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
@@ -37,6 +41,26 @@ QString captionOf(QWidget* widget)
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return combo->currentText();
     return QString();
+}
+
+// Whether every picture of the page the pane shows has come in, once it has loaded.
+bool picturesShown(QWebEngineView* view)
+{
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    if (loaded.isEmpty() && !loaded.wait(30000))
+        return false;
+    QEventLoop loop;
+    bool shown = false;
+    view->page()->runJavaScript(
+        QStringLiteral("document.images.length > 0 && Array.from(document.images)"
+                       ".every(i => i.complete && i.naturalWidth > 0)"),
+        [&](const QVariant& result) {
+            shown = result.toBool();
+            loop.quit();
+        });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return shown;
 }
 
 // The control that owns a focused widget (an editable combo box focuses its line edit).
@@ -72,6 +96,8 @@ private slots:
     void onlyAFullClickRunsOnce();
     void incompletePhoneStillReachesTheRun();
     void closingDuringARunWaitsForIt();
+    void startedFromTheMenuListsTheInstalledTemplates();
+    void withoutAppDataTheSetGoesToTheDataFolderAndTheMailClients();
 
 private:
     std::unique_ptr<TForm1> makeForm();
@@ -394,6 +420,109 @@ void TestForm1::closingDuringARunWaitsForIt()
              (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
                           QStringLiteral("Ivanov_Ivan.txt")}));
     QVERIFY(form->close());  // once the run is over the window closes as usual
+}
+
+// Started from the menu: the current directory is the home folder, which holds no
+// template. The window then offers the installed ones, the user's own first, and keeps
+// its preview copies out of the home folder.
+void TestForm1::startedFromTheMenuListsTheInstalledTemplates()
+{
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    const QString admin = m_dir->filePath(QStringLiteral("usr/local/share/kvarelin/templates"));
+    const QString package = m_dir->filePath(QStringLiteral("usr/share/kvarelin/templates"));
+    for (const QString& folder : {home, admin, package})
+        QVERIFY(QDir().mkpath(folder));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QVERIFY(logo.save(admin + QStringLiteral("/logo.png")));
+    QVERIFY(writeBytes(admin + QStringLiteral("/company_template.htm"),
+                       "\xEF\xBB\xBF<html><head></head><body><img src=\"logo.png\"> "
+                       "<b>%username%</b></body></html>"));
+    QVERIFY(writeBytes(package + QStringLiteral("/company_template.htm"), TemplateBytes));
+    QVERIFY(writeBytes(package + QStringLiteral("/classic_template.htm"), TemplateBytes));
+    const ScopedCurrentDir cwd(home);
+    const ScopedEnv homeVariable("HOME", home.toUtf8());
+    const ScopedEnv dataHome("XDG_DATA_HOME", std::nullopt);
+    const ScopedEnv dataDirs("XDG_DATA_DIRS",
+                             (m_dir->filePath(QStringLiteral("usr/local/share")) + u':'
+                              + m_dir->filePath(QStringLiteral("usr/share")))
+                                 .toUtf8());
+    const QString cache = m_dir->filePath(QStringLiteral("cache"));
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.toUtf8());
+
+    const auto form = makeForm();
+    QStringList items;
+    for (int i = 0; i < form->cbb1->count(); ++i)
+        items << form->cbb1->itemText(i);
+    QCOMPARE(items, (QStringList{QStringLiteral("company_template.htm"),
+                                 QStringLiteral("classic_template.htm")}));
+    QCOMPARE(form->cbb1->currentText(), QStringLiteral("company_template.htm"));
+    QCOMPARE(form->WebBrowser1->url(),
+             QUrl::fromLocalFile(admin + QStringLiteral("/company_template.htm")));
+    QVERIFY(picturesShown(form->WebBrowser1));
+
+    form->lbledt1->setText(QStringLiteral("Иванов Иван"));
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    const QString preview = cache + QStringLiteral("/kvarelin/preview/Ivanov_Ivan.htm");
+    QCOMPARE(form->WebBrowser1->url(), QUrl::fromLocalFile(preview));
+    QVERIFY(readBytes(preview).contains(QStringLiteral("Иванов Иван").toUtf8()));
+    QVERIFY(picturesShown(form->WebBrowser1));
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_notices, QStringList());
+    QCOMPARE(folderEntries(home), QStringList());
+}
+
+// A Linux desktop has no APPDATA: the set goes to the program's own folder, made for it,
+// without the folder message; a mail program set up for the user then gets it, and the
+// window says in one notice what became of it in each.
+void TestForm1::withoutAppDataTheSetGoesToTheDataFolderAndTheMailClients()
+{
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("a_template.htm")), TemplateBytes));
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    const ScopedEnv appData("APPDATA", std::nullopt);
+    const ScopedEnv homeVariable("HOME", home.toUtf8());
+    const ScopedEnv dataHome("XDG_DATA_HOME", std::nullopt);
+    const ScopedEnv configHome("XDG_CONFIG_HOME", std::nullopt);
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", m_dir->filePath(QStringLiteral("cache")).toUtf8());
+    const auto form = makeForm();
+    form->lbledt1->setText(QStringLiteral("Иванов Иван"));
+    form->lbledt4->setText(QStringLiteral("ivanov@example.ru"));
+    form->CheckBox1->setChecked(true);
+
+    // No mail program set up: the set alone, and no notice.
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    const QString folder = home + QStringLiteral("/.local/share/kvarelin/signatures");
+    QCOMPARE(folderEntries(folder),
+             (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
+                          QStringLiteral("Ivanov_Ivan.txt")}));
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_notices, QStringList());
+
+    // Thunderbird with the address, Evolution without it.
+    const QString profile = home + QStringLiteral("/.thunderbird/abc.default");
+    QVERIFY(QDir().mkpath(profile));
+    QVERIFY(writeBytes(home + QStringLiteral("/.thunderbird/profiles.ini"),
+                       "[Profile0]\nName=default\nIsRelative=1\nPath=abc.default\n"));
+    QVERIFY(writeBytes(profile + QStringLiteral("/prefs.js"),
+                       "user_pref(\"mail.account.account1.identities\", \"id1\");\n"
+                       "user_pref(\"mail.accountmanager.accounts\", \"account1\");\n"
+                       "user_pref(\"mail.identity.id1.useremail\", \"Ivanov@example.ru\");\n"));
+    const QString sources = home + QStringLiteral("/.config/evolution/sources");
+    QVERIFY(QDir().mkpath(sources));
+    QVERIFY(writeBytes(sources + QStringLiteral("/a1.source"),
+                       "[Data Source]\nDisplayName=Petrov\n\n"
+                       "[Mail Identity]\nAddress=petrov@example.ru\n"));
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_notices,
+             QStringList{QStringLiteral(
+                 "Thunderbird: подпись подключена для адреса ivanov@example.ru (default).\n"
+                 "Evolution: подпись не подключена: нет учётной записи с адресом "
+                 "ivanov@example.ru.")});
+    QVERIFY(readBytes(profile + QStringLiteral("/prefs.js"))
+                .contains("user_pref(\"mail.identity.id1.sig_file\", \"" + folder.toUtf8()
+                          + "/Ivanov_Ivan.htm\");"));
 }
 
 int main(int argc, char* argv[])

@@ -38,6 +38,9 @@ struct HtmlAttribute
 {
     QString name;  // lower case
     QString value;
+    /** Where the value stands in the tag's text, its quotes included; -1 without a value. */
+    qsizetype valueBegin = -1;
+    qsizetype valueEnd = -1;
 };
 
 /** The attributes of a start tag's text ("<meta charset=utf-8>"), in order. */

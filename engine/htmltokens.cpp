@@ -53,7 +53,8 @@ qsizetype readTag(QStringView html, qsizetype at, QString* name, QList<HtmlAttri
         const qsizetype nameStart = i++;
         while (i < n && !isSpace(html[i]) && html[i] != u'/' && html[i] != u'>' && html[i] != u'=')
             ++i;
-        HtmlAttribute attribute{html.sliced(nameStart, i - nameStart).toString().toLower(), {}};
+        HtmlAttribute attribute;
+        attribute.name = html.sliced(nameStart, i - nameStart).toString().toLower();
         while (i < n && isSpace(html[i]))
             ++i;
         if (i < n && html[i] == u'=') {
@@ -68,12 +69,16 @@ qsizetype readTag(QStringView html, qsizetype at, QString* name, QList<HtmlAttri
                 if (close < 0)
                     return -1;
                 attribute.value = html.sliced(i + 1, close - i - 1).toString();
+                attribute.valueBegin = i;
                 i = close + 1;
+                attribute.valueEnd = i;
             } else if (quote != u'>') {
                 const qsizetype valueStart = i;
                 while (i < n && !isSpace(html[i]) && html[i] != u'>')
                     ++i;
                 attribute.value = html.sliced(valueStart, i - valueStart).toString();
+                attribute.valueBegin = valueStart;
+                attribute.valueEnd = i;
             }
         }
         if (attributes)

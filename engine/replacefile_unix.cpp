@@ -1,0 +1,152 @@
+#include "replacefile.h"
+
+#include "readfile.h"
+#include "reportableerror.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void cannotCreate(const QString& path, int error)
+{
+    throw ReportableError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(shownPath(path), systemError(error)));
+}
+
+[[noreturn]] void cannotWrite(const QString& path, int error)
+{
+    throw ReportableError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(shownPath(path), systemError(error)));
+}
+
+// Write protection as rm and editors read it: the user may not write the file, or nobody
+// may, as its mode has no write bit. The superuser may write anything, yet a file without
+// a write bit is still one its owner asked to be left alone.
+bool isWriteProtected(const QByteArray& path, const struct stat& status)
+{
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// The new file beside the target, removed again unless it took the target's place.
+class SiblingFile
+{
+public:
+    // A file that replaces another starts private and gets the earlier one's owner and
+    // mode once written; a new one is made as an editor makes it, 0666 less the umask (and
+    // whatever default ACL the folder has).
+    SiblingFile(const QString& target, bool replacing)
+        : m_target(target)
+    {
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath()) + '/';
+        static const char letters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            // Hidden, and short: the target's own name may already be as long as names can be.
+            QByteArray name = folder + ".kvarelin-";
+            for (int i = 0; i < 6; ++i)
+                name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+            m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          replacing ? S_IRUSR | S_IWUSR : 0666);
+            if (m_fd >= 0) {
+                m_name = name;
+                return;
+            }
+            if (errno != EEXIST)
+                cannotCreate(target, errno);
+        }
+        cannotCreate(target, EEXIST);
+    }
+
+    ~SiblingFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+
+    SiblingFile(const SiblingFile&) = delete;
+    SiblingFile& operator=(const SiblingFile&) = delete;
+
+    void write(const QByteArray& bytes)
+    {
+        const char* data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, data, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                cannotWrite(m_target, errno);
+            data += written;
+            left -= written;
+        }
+    }
+
+    // The earlier file's owner, group and permissions, as far as the user may give them:
+    // anyone may keep their own group, only the superuser another owner. Set-id bits are
+    // not carried over to a file this program wrote.
+    void takeOwnerAndMode(const struct stat& earlier)
+    {
+        if (::fchown(m_fd, earlier.st_uid, earlier.st_gid) != 0)
+            (void)::fchown(m_fd, uid_t(-1), earlier.st_gid);
+        (void)::fchmod(m_fd, earlier.st_mode & 0777);
+    }
+
+    void replaceTarget()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            cannotWrite(m_target, errno);
+        // Renaming replaces whatever stands at the path, a link included, in one step.
+        if (::rename(m_name.constData(), QFile::encodeName(m_target).constData()) != 0)
+            cannotWrite(m_target, errno);
+        m_name.clear();
+    }
+
+private:
+    QString m_target;
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
+}  // namespace
+
+void replaceFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray encodedPath = QFile::encodeName(path);
+    struct stat earlier
+    {
+    };
+    // A link is replaced, never followed, so only a regular file at the path itself counts.
+    const bool replacing =
+        ::lstat(encodedPath.constData(), &earlier) == 0 && S_ISREG(earlier.st_mode);
+    if (replacing && isWriteProtected(encodedPath, earlier))
+        throw ReportableError(
+            QCoreApplication::translate("replaceFile",
+                                        "Cannot write file \"%1\". The file is write-protected.")
+                .arg(shownPath(path)));
+
+    SiblingFile file(path, replacing);
+    file.write(bytes);
+    if (replacing)
+        file.takeOwnerAndMode(earlier);
+    file.replaceTarget();
+}

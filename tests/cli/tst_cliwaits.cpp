@@ -1,0 +1,370 @@
+#include "clirun.h"
+#include "testsupport.h"
+
+#include <QDeadlineTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Runs the real kvarelin-cli against the signature folder's lock and with signals: a lock
+// planted by hand is named at once with what to do, a wait says at once what it waits for,
+// and a stop by signal ends the run with the shell's status for it and the folder free.
+
+namespace {
+
+// The system's environment with the program's caches in a folder of this test program's
+// own, shared by its runs so that LibreOffice's profiles stay warm.
+QProcessEnvironment cliEnvironment()
+{
+    static const QTemporaryDir cache;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    return environment;
+}
+
+const QByteArray TemplateBytes =
+    "\xEF\xBB\xBF<html><head><meta charset=\"utf-8\"></head><body><p><b>%username%</b>, "
+    "%position%</p><p>%email%</p></body></html>\n";
+
+QStringList generateArguments()
+{
+    return {QStringLiteral("generate"),
+            QStringLiteral("--template"),
+            QStringLiteral("office_template.htm"),
+            QStringLiteral("--name"),
+            QStringLiteral("Иванов Иван"),
+            QStringLiteral("--files"),
+            QStringLiteral("--signature-folder"),
+            QStringLiteral("sig"),
+            QStringLiteral("--no-open"),
+            QStringLiteral("--no-mail-client")};
+}
+
+// Root may write whatever it likes, so a lock that may not be read or written is shown to
+// an ordinary user: the run drops to nobody.
+constexpr uid_t Nobody = 65534;
+
+// Reads standard error until the text shows up; false when the program ended or the wait
+// ran out first.
+bool waitForError(QProcess& process, const QString& text, QString& error)
+{
+    const QDeadlineTimer deadline(std::chrono::minutes(1));
+    while (!error.contains(text)) {
+        if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(100);
+        error += QString::fromUtf8(process.readAllStandardError());
+    }
+    return true;
+}
+
+// Waits for the end and keeps the rest of standard error; exit code -1 when it crashed or
+// hung.
+int finish(QProcess& process, QString& error)
+{
+    const bool ended = process.waitForFinished(600000);
+    error += QString::fromUtf8(process.readAllStandardError());
+    if (!ended || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitCode();
+}
+
+// A lock file as QLockFile writes it, with the first three of its lines.
+QByteArray lockOf(qint64 pid, const QString& program, const QString& host)
+{
+    return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + host.toUtf8() + '\n';
+}
+
+// No process has this id: Linux's ids stop at 2^22.
+constexpr qint64 EndedProcess = 4194305;
+
+}  // namespace
+
+class TestCliWaits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void namesALockNoRunLeaves_data();
+    void namesALockNoRunLeaves();
+    void saysWhatItWaitsFor_data();
+    void saysWhatItWaitsFor();
+    void stopsWhileWaiting_data();
+    void stopsWhileWaiting();
+    void stopsABatchMidRun();
+
+private:
+    void startCli(QProcess& process, const QStringList& arguments, bool asNobody = false,
+                  bool ignoreHangUp = false);
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString lockPath() const { return path(QStringLiteral("sig/.kvarelin.lock")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCliWaits::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("sig")));
+    QVERIFY(writeBytes(path(QStringLiteral("office_template.htm")), TemplateBytes));
+}
+
+void TestCliWaits::startCli(QProcess& process, const QStringList& arguments, bool asNobody,
+                            bool ignoreHangUp)
+{
+    QProcessEnvironment environment = cliEnvironment();
+    if (asNobody) {
+        // Every folder the run touches open to nobody, its caches and home its own.
+        for (const QString& folder : {m_dir->path(), path(QStringLiteral("sig"))})
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("home")));
+        QVERIFY(
+            QFile::setPermissions(path(QStringLiteral("home")), QFileDevice::Permissions(0x7777)));
+        environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("home")));
+    }
+    process.setProgram(QStringLiteral(KVARELIN_CLI));
+    process.setArguments(arguments);
+    process.setWorkingDirectory(m_dir->path());
+    process.setProcessEnvironment(environment);
+    process.setReadChannel(QProcess::StandardError);
+    process.setChildProcessModifier([asNobody, ignoreHangUp] {
+        if (ignoreHangUp)
+            ::signal(SIGHUP, SIG_IGN);  // as nohup starts a program
+        if (asNobody && ::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                ::_exit(99);
+        }
+    });
+    process.start();
+    QVERIFY(process.waitForStarted());
+}
+
+void TestCliWaits::namesALockNoRunLeaves_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("asNobody");
+
+    QTest::newRow("empty") << QStringLiteral("empty")
+                           << QStringLiteral("is empty, so it names no program that holds the "
+                                             "folder. If no Kvarelin is writing signatures into "
+                                             "the folder, delete the file.")
+                           << false;
+    QTest::newRow("not a lock") << QStringLiteral("text")
+                                << QStringLiteral("names no program that holds the folder.")
+                                << false;
+    QTest::newRow("dangling link")
+        << QStringLiteral("dangling link")
+        << QStringLiteral("is a symbolic link to \"/nonexistent/kvarelin.lock\", which does not "
+                          "exist. Kvarelin makes its lock as a plain file: delete the link.")
+        << false;
+    QTest::newRow("folder") << QStringLiteral("folder")
+                            << QStringLiteral("in the place of the signature folder's lock file, "
+                                              "is not a plain file. Move it away or delete it.")
+                            << false;
+    // Reading it would hang: QLockFile reads a lock to judge it.
+    QTest::newRow("pipe") << QStringLiteral("pipe")
+                          << QStringLiteral("in the place of the signature folder's lock file, is "
+                                            "not a plain file.")
+                          << false;
+    QTest::newRow("unreadable") << QStringLiteral("unreadable")
+                                << QStringLiteral("cannot be read (Permission denied), so the "
+                                                  "program that holds the folder is not known.")
+                                << true;
+    // Left by a program that has ended; the file must be written to be taken over.
+    QTest::newRow("not writable")
+        << QStringLiteral("read-only")
+        << QStringLiteral("made by kvarelin (process %1), so Kvarelin could not take it over once "
+                          "that program ends.")
+               .arg(EndedProcess)
+        << true;
+}
+
+void TestCliWaits::namesALockNoRunLeaves()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(bool, asNobody);
+
+    const QString lock = lockPath();
+    if (kind == QStringLiteral("empty")) {
+        QVERIFY(writeBytes(lock, QByteArray()));
+    } else if (kind == QStringLiteral("text")) {
+        QVERIFY(writeBytes(lock, "locked by Petrov, do not touch\n"));
+    } else if (kind == QStringLiteral("dangling link")) {
+        QVERIFY(QFile::link(QStringLiteral("/nonexistent/kvarelin.lock"), lock));
+    } else if (kind == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkdir(lock));
+    } else if (kind == QStringLiteral("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    } else if (kind == QStringLiteral("unreadable")) {
+        QVERIFY(writeBytes(
+            lock, lockOf(EndedProcess, QStringLiteral("kvarelin"), QSysInfo::machineHostName())));
+        QVERIFY(QFile::setPermissions(lock, QFileDevice::Permissions()));
+    } else {
+        QVERIFY(writeBytes(
+            lock, lockOf(EndedProcess, QStringLiteral("kvarelin"), QSysInfo::machineHostName())));
+        QVERIFY(QFile::setPermissions(lock, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    }
+    const QStringList planted = folderEntries(path(QStringLiteral("sig")));
+
+    QProcess process;
+    startCli(process, generateArguments(), asNobody);
+    QString error;
+    QCOMPARE(finish(process, error), 1);
+    QVERIFY2(error.contains(QStringLiteral("error: ")) && error.contains(message),
+             qPrintable(error));
+    QVERIFY2(error.contains(lock), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("note: Waiting")), qPrintable(error));
+    // Nothing was written into the folder, and what stands in the lock's place stays.
+    QCOMPARE(folderEntries(path(QStringLiteral("sig"))), planted);
+    QVERIFY(QFileInfo(lock).isSymLink() || QFileInfo::exists(lock));
+}
+
+void TestCliWaits::saysWhatItWaitsFor_data()
+{
+    QTest::addColumn<bool>("otherMachine");
+
+    QTest::newRow("a program on this machine") << false;
+    QTest::newRow("a lock from another machine") << true;
+}
+
+// The wait is told at once, and the run goes on once the folder is free.
+void TestCliWaits::saysWhatItWaitsFor()
+{
+    QFETCH(bool, otherMachine);
+
+    const QString lock = lockPath();
+    QLockFile held(lock);
+    QString note;
+    if (otherMachine) {
+        QVERIFY(writeBytes(
+            lock, lockOf(4242, QStringLiteral("kvarelin"), QStringLiteral("pc-17.local"))));
+        note = QStringLiteral("note: Waiting for the signature folder \"%1/\": kvarelin (process "
+                              "4242) on the computer \"pc-17.local\" holds it. Waiting at most 10 "
+                              "minutes; if no Kvarelin runs on \"pc-17.local\" any more, delete "
+                              "the file \"%2\".")
+                   .arg(path(QStringLiteral("sig")), lock);
+    } else {
+        QVERIFY(held.tryLock(0));
+        note = QStringLiteral("(process %1) is writing signatures into it. Waiting at most 10 "
+                              "minutes.")
+                   .arg(QCoreApplication::applicationPid());
+    }
+
+    QProcess process;
+    startCli(process, generateArguments());
+    QString error;
+    QVERIFY2(waitForError(process, note, error), qPrintable(error));
+    QCOMPARE(folderEntries(path(QStringLiteral("sig"))),
+             QStringList{QStringLiteral(".kvarelin.lock")});
+
+    if (otherMachine)
+        QVERIFY(QFile::remove(lock));  // as the user is told to
+    else
+        held.unlock();
+    QCOMPARE(finish(process, error), 0);
+    QCOMPARE(error.count(QStringLiteral("note: ")), 1);
+    QCOMPARE(folderEntries(path(QStringLiteral("sig"))),
+             (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
+                          QStringLiteral("Ivanov_Ivan.txt")}));
+}
+
+void TestCliWaits::stopsWhileWaiting_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("startedByNohup");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("SIGINT") << int(SIGINT) << false << 130 << QStringLiteral("SIGINT");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << 143 << QStringLiteral("SIGTERM");
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false << 129 << QStringLiteral("SIGHUP");
+    // A hang-up the program was started to ignore stays ignored; the terminate then stops it.
+    QTest::newRow("SIGHUP under nohup, then SIGTERM")
+        << int(SIGHUP) << true << 143 << QStringLiteral("SIGTERM");
+}
+
+void TestCliWaits::stopsWhileWaiting()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, startedByNohup);
+    QFETCH(int, exitCode);
+    QFETCH(QString, name);
+
+    const QByteArray foreignLock =
+        lockOf(4242, QStringLiteral("kvarelin"), QStringLiteral("pc-17.local"));
+    QVERIFY(writeBytes(lockPath(), foreignLock));
+
+    QProcess process;
+    startCli(process, generateArguments(), false, startedByNohup);
+    QString error;
+    QVERIFY2(waitForError(process, QStringLiteral("note: Waiting"), error), qPrintable(error));
+    QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    if (startedByNohup) {
+        QVERIFY(!process.waitForFinished(1000));
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    }
+    QCOMPARE(finish(process, error), exitCode);
+    QVERIFY2(error.contains(QStringLiteral("error: stopped by %1; the files of this run may be "
+                                           "incomplete: run it again")
+                                .arg(name)),
+             qPrintable(error));
+    // Another's lock is no run's to remove.
+    QCOMPARE(readBytes(lockPath()), foreignLock);
+    QCOMPARE(folderEntries(path(QStringLiteral("sig"))),
+             QStringList{QStringLiteral(".kvarelin.lock")});
+}
+
+// A stop in the middle of a batch with the real LibreOffice: the batch ends as stopped, says
+// how far it got, and leaves the folder free.
+void TestCliWaits::stopsABatchMidRun()
+{
+    QByteArray staff = "ФИО;Должность;E-mail\n";
+    constexpr int People = 12;
+    for (int i = 0; i < People; ++i)
+        staff += QStringLiteral("Сотрудник Номер %1;Инженер;user%1@example.ru\n").arg(i).toUtf8();
+    QVERIFY(writeBytes(path(QStringLiteral("staff.csv")), staff));
+
+    QProcess process;
+    startCli(process, {QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                       QStringLiteral("--template"), QStringLiteral("office_template.htm"),
+                       QStringLiteral("--out"), QStringLiteral("sig")});
+    // The batch writes every HTML file first, then the plain text and the RTF.
+    const QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (!QFileInfo::exists(path(QStringLiteral("sig/Sotrudnik_Nomer_0.txt")))) {
+        QVERIFY2(!deadline.hasExpired() && process.state() != QProcess::NotRunning,
+                 "the batch never got to the plain text");
+        QTest::qWait(20);
+    }
+    QVERIFY(QFileInfo::exists(lockPath()));
+    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+
+    QString error;
+    QCOMPARE(finish(process, error), 143);
+    // How far it got, when the stop cut the batch short rather than finding it at its end.
+    const QRegularExpression report(
+        QStringLiteral("error: stopped by SIGTERM( after \\d+ of %1 people)?; the files of "
+                       "this (run|batch) may be incomplete: run it again")
+            .arg(People));
+    QVERIFY2(report.match(error).hasMatch(), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(lockPath()));
+}
+
+QTEST_GUILESS_MAIN(TestCliWaits)
+#include "tst_cliwaits.moc"

@@ -1,0 +1,294 @@
+#include "clirun.h"
+#include "evolutionregistry.h"
+#include "testsupport.h"
+#include "thunderbirdsession.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real kvarelin-cli giving a signature set to the real mail programs of Debian's
+// packages in a home folder the test makes: Thunderbird started headless on its profile
+// and asked over its remote protocol what it now takes as the identities' signatures,
+// Evolution's source registry on a private D-Bus session asked what it now holds.
+
+namespace {
+
+QString fromWindows1251(const QByteArray& bytes)
+{
+    return QStringDecoder("windows-1251").decode(bytes);
+}
+
+const QString Address = QStringLiteral("ivanov@example.ru");
+
+// prefs.js of a profile with two accounts of an identity each, as Thunderbird writes it.
+const QByteArray Prefs = "// Mozilla User Preferences\n\n"
+                         "user_pref(\"mail.account.account1.identities\", \"id1\");\n"
+                         "user_pref(\"mail.account.account1.server\", \"server1\");\n"
+                         "user_pref(\"mail.account.account2.identities\", \"id2\");\n"
+                         "user_pref(\"mail.account.account2.server\", \"server2\");\n"
+                         "user_pref(\"mail.accountmanager.accounts\", \"account1,account2\");\n"
+                         "user_pref(\"mail.identity.id1.fullName\", \"Иванов Иван\");\n"
+                         "user_pref(\"mail.identity.id1.useremail\", \"Ivanov@Example.RU\");\n"
+                         "user_pref(\"mail.identity.id1.valid\", true);\n"
+                         "user_pref(\"mail.identity.id2.fullName\", \"Петров Пётр\");\n"
+                         "user_pref(\"mail.identity.id2.useremail\", \"petrov@example.ru\");\n"
+                         "user_pref(\"mail.identity.id2.valid\", true);\n"
+                         "user_pref(\"mail.server.server1.hostname\", \"Local Folders\");\n"
+                         "user_pref(\"mail.server.server1.name\", \"Иванов\");\n"
+                         "user_pref(\"mail.server.server1.type\", \"none\");\n"
+                         "user_pref(\"mail.server.server1.userName\", \"nobody\");\n"
+                         "user_pref(\"mail.server.server2.hostname\", \"Local Folders-1\");\n"
+                         "user_pref(\"mail.server.server2.name\", \"Петров\");\n"
+                         "user_pref(\"mail.server.server2.type\", \"none\");\n"
+                         "user_pref(\"mail.server.server2.userName\", \"nobody\");\n";
+
+// Every identity Thunderbird knows: key, address, whether it attaches a file, the file's
+// path as Thunderbird resolves it, and the type its MIME service gives the file (the
+// composer takes a text/html signature as HTML).
+const QString IdentitiesScript =
+    QStringLiteral("const { MailServices } = "
+                   "ChromeUtils.importESModule(\"resource:///modules/MailServices.sys.mjs\");"
+                   "const mime = Cc[\"@mozilla.org/mime;1\"].getService(Ci.nsIMIMEService);"
+                   "return MailServices.accounts.allIdentities.map(i => "
+                   "[i.key, i.email, i.attachSignature, i.signature ? i.signature.path : null,"
+                   " i.signature ? mime.getTypeFromFile(i.signature) : null]);");
+
+QStringList lines(const QString& text)
+{
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The user's prefs.js lines that are not the identity's.
+QByteArrayList linesApartFrom(const QByteArray& prefs, const QByteArray& identity)
+{
+    QByteArrayList kept;
+    for (const QByteArray& line : prefs.split('\n')) {
+        if (!line.startsWith("user_pref(\"mail.identity." + identity + "."))
+            kept << line;
+    }
+    return kept;
+}
+
+}  // namespace
+
+class TestMailClients : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void thunderbirdTakesTheSignature();
+    void evolutionRegistryTakesTheSignature();
+    void withoutAppDataTheSetGoesToTheDataFolder();
+    void batchAndNoMailClientLeaveThemAlone();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString home() const { return path(QStringLiteral("home")); }
+    QString profile() const { return home() + QStringLiteral("/.thunderbird/abc.default"); }
+    QString signatureFolder() const
+    {
+        return home() + QStringLiteral("/.local/share/kvarelin/signatures/");
+    }
+    QProcessEnvironment environment() const;
+    CliRun generate(const QString& position, const QStringList& more = {}) const;
+    void makeThunderbirdProfile();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QTemporaryDir m_cache;    // LibreOffice's profile, warm across the cases
+    QTemporaryDir m_runtime;  // the session's private folder, as a desktop has one
+};
+
+void TestMailClients::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(home()));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("work"))));
+    // A template as Word saves it on a Russian Windows.
+    QVERIFY(QFile::copy(qEnvironmentVariable("KVARELIN_SOURCE_DIR")
+                            + QStringLiteral("/tests/fixtures/word_cp1251_template.htm"),
+                        path(QStringLiteral("work/word_cp1251_template.htm"))));
+}
+
+// The user's session as a desktop has it: no APPDATA, the XDG folders at their defaults
+// under the home folder.
+QProcessEnvironment TestMailClients::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"APPDATA", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                             "DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), home());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    return environment;
+}
+
+CliRun TestMailClients::generate(const QString& position, const QStringList& more) const
+{
+    return runProgram(QStringLiteral(KVARELIN_CLI),
+                      QStringList{QStringLiteral("generate"), QStringLiteral("--template"),
+                                  QStringLiteral("word_cp1251_template.htm"),
+                                  QStringLiteral("--name"), QStringLiteral("Иванов Иван"),
+                                  QStringLiteral("--position"), position, QStringLiteral("--email"),
+                                  Address, QStringLiteral("--files"), QStringLiteral("--no-open")}
+                          + more,
+                      path(QStringLiteral("work")), environment());
+}
+
+void TestMailClients::makeThunderbirdProfile()
+{
+    QVERIFY(QDir().mkpath(profile()));
+    QVERIFY(writeBytes(home() + QStringLiteral("/.thunderbird/profiles.ini"),
+                       "[Profile0]\nName=default\nIsRelative=1\nPath=abc.default\nDefault=1\n\n"
+                       "[General]\nStartWithLastProfile=1\nVersion=2\n"));
+    QVERIFY(writeBytes(profile() + QStringLiteral("/prefs.js"), Prefs));
+}
+
+void TestMailClients::thunderbirdTakesTheSignature()
+{
+    makeThunderbirdProfile();
+    // Thunderbird writes its prefs.js its own way: the file the program then meets.
+    {
+        ThunderbirdSession thunderbird(profile(), environment());
+        QVERIFY2(thunderbird.isReady(), qPrintable(thunderbird.errorText()));
+        QVERIFY(thunderbird.quit());
+    }
+    const QByteArray before = readBytes(profile() + QStringLiteral("/prefs.js"));
+    QVERIFY(before.contains("// DO NOT EDIT THIS FILE."));
+    QVERIFY(before.contains("\"Ivanov@Example.RU\""));
+
+    const CliRun run = generate(QStringLiteral("Инженер"));
+    QCOMPARE(run.exitCode, 0);
+    const QString html = signatureFolder() + QStringLiteral("Ivanov_Ivan.htm");
+    QVERIFY2(lines(run.out).contains(html), qPrintable(run.out));
+    QCOMPARE(lines(run.err), QStringList{QStringLiteral("Thunderbird: the signature is now used "
+                                                        "for ivanov@example.ru (default).")});
+    // Only the identity's settings changed; the previous file is the backup.
+    const QByteArray after = readBytes(profile() + QStringLiteral("/prefs.js"));
+    QCOMPARE(linesApartFrom(after, "id1"), linesApartFrom(before, "id1"));
+    QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js.kvarelin-backup")), before);
+
+    // Thunderbird itself: the matching identity attaches the .htm, the other one nothing.
+    ThunderbirdSession thunderbird(profile(), environment());
+    QVERIFY2(thunderbird.isReady(), qPrintable(thunderbird.errorText()));
+    const QJsonValue identities = thunderbird.execute(IdentitiesScript);
+    QVERIFY2(!identities.isUndefined(), qPrintable(thunderbird.errorText()));
+    QCOMPARE(identities.toArray(),
+             (QJsonArray{QJsonArray{QStringLiteral("id1"), QStringLiteral("Ivanov@Example.RU"),
+                                    true, html, QStringLiteral("text/html")},
+                         QJsonArray{QStringLiteral("id2"), QStringLiteral("petrov@example.ru"),
+                                    false, QJsonValue::Null, QJsonValue::Null}}));
+
+    // While Thunderbird runs, a second run writes the set but leaves the profile alone,
+    // and says why; Thunderbird would write its own settings over it when it closes.
+    const QByteArray running = readBytes(profile() + QStringLiteral("/prefs.js"));
+    const CliRun second = generate(QStringLiteral("Ведущий инженер"));
+    QCOMPARE(second.exitCode, 1);
+    QCOMPARE(lines(second.err).size(), 1);
+    QVERIFY2(second.err.startsWith(QStringLiteral("warning: Thunderbird: Thunderbird is running "
+                                                  "with the profile \"default\"")),
+             qPrintable(second.err));
+    QVERIFY(second.err.contains(QStringLiteral("Close Thunderbird")));
+    QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js")), running);
+    QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js.kvarelin-backup")), before);
+    QVERIFY(fromWindows1251(readBytes(html)).contains(QStringLiteral("Ведущий инженер")));
+    QVERIFY(thunderbird.quit());
+}
+
+void TestMailClients::evolutionRegistryTakesTheSignature()
+{
+    // Two identities as Evolution 3.46 saves them, and one of its calendars.
+    const QString sources = home() + QStringLiteral("/.config/evolution/sources/");
+    QVERIFY(QDir().mkpath(sources));
+    const auto identity = [](const QByteArray& address, const QByteArray& name) {
+        return "[Data Source]\nDisplayName=" + address
+               + "\nEnabled=true\nParent=\n\n"
+                 "[Mail Composition]\nBcc=\nCc=\nReplyStyle=default\nSignImip=true\n\n"
+                 "[Mail Identity]\nAddress="
+               + address + "\nAliases=\nName=" + name
+               + "\nOrganization=\nReplyTo=\nSignatureUid=none\n\n"
+                 "[Mail Submission]\nSentFolder=folder://local/Sent\nTransportUid=\n";
+    };
+    QVERIFY(writeBytes(sources + QStringLiteral("f3a1.source"),
+                       identity("Ivanov@example.RU", "Иванов Иван")));
+    QVERIFY(writeBytes(sources + QStringLiteral("b7c2.source"),
+                       identity("petrov@example.ru", "Петров Пётр")));
+
+    const QString bus = path(QStringLiteral("bus"));
+    QVERIFY(QDir().mkpath(bus));
+    EvolutionRegistry registry(bus, environment());
+    QVERIFY2(registry.isRunning(), qPrintable(registry.errorText()));
+    QVERIFY(registry.sources().value(QStringLiteral("f3a1")).contains("SignatureUid=none"));
+
+    const CliRun run = generate(QStringLiteral("Инженер"));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(lines(run.err), QStringList{QStringLiteral("Evolution: the signature is now used "
+                                                        "for ivanov@example.ru "
+                                                        "(Ivanov@example.RU).")});
+
+    // The registry, running all along, takes up the new signature and the identity's link.
+    const QString signatureUid = QStringLiteral("kvarelin-signature-f3a1");
+    QMap<QString, QString> held;
+    QDeadlineTimer deadline(60000);
+    do {
+        QTest::qWait(500);
+        held = registry.sources();
+    } while (
+        !held.value(QStringLiteral("f3a1")).contains(QStringLiteral("SignatureUid=") + signatureUid)
+        && !deadline.hasExpired());
+    QVERIFY2(
+        held.value(QStringLiteral("f3a1")).contains(QStringLiteral("SignatureUid=") + signatureUid),
+        qPrintable(held.value(QStringLiteral("f3a1"))));
+    QVERIFY2(
+        held.value(signatureUid).contains(QStringLiteral("[Mail Signature]\nMimeType=text/html")),
+        qPrintable(held.value(signatureUid)));
+    QVERIFY(
+        held.value(signatureUid).contains(QStringLiteral("DisplayName=Ivanov_Ivan (Kvarelin)")));
+    QVERIFY(held.value(QStringLiteral("b7c2")).contains(QStringLiteral("SignatureUid=none")));
+    // Its content is the set's HTML in UTF-8, as Evolution keeps signatures.
+    const QByteArray html = readBytes(signatureFolder() + QStringLiteral("Ivanov_Ivan.htm"));
+    QCOMPARE(readBytes(home() + QStringLiteral("/.config/evolution/signatures/") + signatureUid),
+             fromWindows1251(html).toUtf8());
+}
+
+void TestMailClients::withoutAppDataTheSetGoesToTheDataFolder()
+{
+    // No mail program set up: the set alone, in the folder made for it, and not a word.
+    const CliRun run = generate(QStringLiteral("Инженер"));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(lines(run.out), (QStringList{path(QStringLiteral("work/Ivanov_Ivan.htm")),
+                                          signatureFolder() + QStringLiteral("Ivanov_Ivan.htm"),
+                                          signatureFolder() + QStringLiteral("Ivanov_Ivan.txt"),
+                                          signatureFolder() + QStringLiteral("Ivanov_Ivan.rtf")}));
+}
+
+void TestMailClients::batchAndNoMailClientLeaveThemAlone()
+{
+    makeThunderbirdProfile();
+    const CliRun run = generate(QStringLiteral("Инженер"), {QStringLiteral("--no-mail-client")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js")), Prefs);
+
+    // A batch writes other people's sets: the user's own mail program is none of its business.
+    QVERIFY(writeBytes(path(QStringLiteral("work/staff.csv")),
+                       "ФИО;Должность;E-mail\nИванов Иван;Инженер;ivanov@example.ru\n"));
+    const CliRun batch =
+        runProgram(QStringLiteral(KVARELIN_CLI),
+                   {QStringLiteral("batch"), QStringLiteral("--template"),
+                    QStringLiteral("word_cp1251_template.htm"), QStringLiteral("--out"),
+                    path(QStringLiteral("batch")), QStringLiteral("staff.csv")},
+                   path(QStringLiteral("work")), environment());
+    QVERIFY2(batch.exitCode == 0, qPrintable(batch.err));
+    QVERIFY(QFile::exists(path(QStringLiteral("batch/Ivanov_Ivan.htm"))));
+    QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js")), Prefs);
+    QCOMPARE(folderEntries(profile()), QStringList{QStringLiteral("prefs.js")});
+}
+
+QTEST_GUILESS_MAIN(TestMailClients)
+#include "tst_mailclients.moc"
