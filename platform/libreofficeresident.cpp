@@ -7,12 +7,15 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
+#include <QThread>
 #include <QUrl>
 
 namespace {
 
 // How long an office may take to end when asked, before it is killed.
 constexpr std::chrono::seconds QuitLimit(5);
+// Tries, ten milliseconds apart, at removing the folder of an office just killed.
+constexpr int FolderRemovalAttempts = 100;
 
 QString fileUrl(const QString& path)
 {
@@ -185,6 +188,11 @@ void ResidentLibreOffice::stop()
 void ResidentLibreOffice::kill()
 {
     m_process.kill();
-    m_folder.reset();
+    if (m_folder) {
+        // The office, killed with its helper, may still be ending a file it wrote there.
+        for (int attempt = 0; attempt < FolderRemovalAttempts && !m_folder->remove(); ++attempt)
+            QThread::msleep(10);
+        m_folder.reset();
+    }
     m_ready = false;
 }
