@@ -285,9 +285,9 @@ StageTimes batchStages(Bench& bench, int people, bool now)
         converters.push_back(std::make_unique<LibreOfficeConverter>(settings));
     }
     LibreOfficePool pool(std::move(converters));
-    // Offices that a batch starts as it begins are ready by the time its RTF is due.
-    if (now)
-        pool.convertToRtf(jobs.mid(0, 100));
+    // Offices that a batch starts as it begins are ready by the time its RTF is due, and
+    // profiles are made once: both ways start from used profiles and a started office.
+    pool.convertToRtf(jobs.mid(0, 100));
     QList<RtfOutcome> outcomes;
     times.milliseconds[4] = millisecondsOf([&] { outcomes = pool.convertToRtf(jobs); });
     QStringList files;
