@@ -369,6 +369,8 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
         return failAll(tr("A temporary folder for the RTF conversion could not be created: %1")
                            .arg(work.errorString()));
 
+    // A stop request ends the office at once, wherever it finds this call.
+    auto stopOnInterruption = qScopeGuard([this] { m_office->kill(); });
     for (qsizetype index = 0; index < jobs.size(); ++index) {
         Interruption::throwIfRequested();
         const RtfJob& rtfJob = jobs[index];
@@ -415,6 +417,7 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
                 problem = timeoutMessage(m_settings.timeLimit);
                 break;
             case ResidentAnswer::Kind::Unavailable:
+                stopOnInterruption.dismiss();
                 if (outcomes.isEmpty())
                     return std::nullopt;
                 // Started once, it no longer does: the files left go the other way.
@@ -432,6 +435,7 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
         }
         outcomes.append(problem.isEmpty() ? RtfOutcome::success() : RtfOutcome::failure(problem));
     }
+    stopOnInterruption.dismiss();
     return outcomes;
 }
 

@@ -1,11 +1,14 @@
 #include "libreofficeresident.h"
 
+#include "libreofficesockets.h"
 #include "officehelper/officeprotocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
 #include <QUrl>
@@ -75,11 +78,16 @@ void ResidentLibreOffice::start()
     const QString libraryPath = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
     environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
                        libraryPath.isEmpty() ? programFolder : programFolder + u':' + libraryPath);
+    // A name nobody can guess, so that nobody can take it first.
+    m_pipeName = QStringLiteral("kvarelin_");
+    for (int i = 0; i < 4; ++i)
+        m_pipeName += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16,
+                                               QLatin1Char('0'));
     QString error;
     if (!m_process.start(m_helper,
                          {QStringLiteral("--office"), m_office, QStringLiteral("--profile"),
                           fileUrl(m_profileFolder), QStringLiteral("--temporary-folder"),
-                          m_folder->path()},
+                          m_folder->path(), QStringLiteral("--pipe"), m_pipeName},
                          environment, error)) {
         m_startError = tr("The helper program %1 could not be started: %2").arg(m_helper, error);
         m_folder.reset();
@@ -187,7 +195,13 @@ void ResidentLibreOffice::stop()
 
 void ResidentLibreOffice::kill()
 {
+    const bool wasRunning = m_process.processId() != 0;
     m_process.kill();
+    // A helper that ends on its own removes the sockets; a killed one cannot.
+    if (wasRunning) {
+        for (const QString& socket : libreOfficeSockets(m_pipeName, fileUrl(m_profileFolder)))
+            QFile::remove(socket);
+    }
     if (m_folder) {
         // The office, killed with its helper, may still be ending a file it wrote there.
         for (int attempt = 0; attempt < FolderRemovalAttempts && !m_folder->remove(); ++attempt)

@@ -58,6 +58,8 @@ public:
      */
     ResidentAnswer convert(const QString& htmlPath, const QString& rtfPath,
                            std::chrono::milliseconds timeLimit);
+    /** Kills the office at once, with its helper, and removes its folder. */
+    void kill();
     /** The helper's process id, which is also its group's; 0 when none runs. */
     qint64 processId() const { return m_process.processId(); }
 
@@ -65,7 +67,6 @@ private:
     // Waits for the started office to be ready; nothing when it is, else why not.
     std::optional<ResidentAnswer> waitUntilReady();
     void stop();
-    void kill();
     QString takeOutput();
 
     QString m_helper;
@@ -73,6 +74,7 @@ private:
     QString m_profileFolder;
     LineProcess m_process;
     std::optional<QTemporaryDir> m_folder;  // the office's temporary files, ours alone
+    QString m_pipeName;  // the office listens on it; named here so it can be removed here
     QString m_startError;
     QDeadlineTimer m_startDeadline;
     bool m_ready = false;

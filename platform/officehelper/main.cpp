@@ -1,6 +1,7 @@
 // kvarelin-office: keeps one LibreOffice running for a Kvarelin program and converts HTML
 // files to RTF in it, one per request (see officeprotocol.h). The program starts it with
 //   kvarelin-office --office <soffice.bin> --profile <profile URL> --temporary-folder <dir>
+//                   [--pipe <name of the pipe the office listens on; random when left out>]
 // The folder is private to this office: LibreOffice's temporary files go there.
 
 #include "commandreader.h"
@@ -8,6 +9,7 @@
 #include "officeprotocol.h"
 #include "unoconversion.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,6 +33,7 @@ struct Options
     std::string office;
     std::string profileUrl;
     std::string temporaryFolder;
+    std::string pipeName;
 };
 
 bool readOptions(int argc, char* argv[], Options& options)
@@ -43,11 +46,18 @@ bool readOptions(int argc, char* argv[], Options& options)
             options.profileUrl = argv[i + 1];
         else if (name == "--temporary-folder")
             options.temporaryFolder = argv[i + 1];
+        else if (name == "--pipe")
+            options.pipeName = argv[i + 1];
         else
             return false;
     }
+    // The pipe's name becomes part of a file name.
+    for (const char c : options.pipeName) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    }
     return argc % 2 == 1 && !options.office.empty() && !options.profileUrl.empty()
-           && !options.temporaryFolder.empty();
+           && !options.temporaryFolder.empty() && options.pipeName.size() <= 64;
 }
 
 // Writes one line to the program; a program that no longer listens is gone.
@@ -169,13 +179,13 @@ int main(int argc, char* argv[])
     Options options;
     if (!readOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: kvarelin-office --office <soffice.bin> --profile <URL> "
-                             "--temporary-folder <folder>\n");
+                             "--temporary-folder <folder> [--pipe <name>]\n");
         return 2;
     }
     // A program that went away is seen at the next write, as an error rather than a signal.
     std::signal(SIGPIPE, SIG_IGN);
 
-    const std::string pipeName = randomPipeName();
+    const std::string pipeName = options.pipeName.empty() ? randomPipeName() : options.pipeName;
     const std::vector<std::string> sockets{
         pipeSocketPath(pipeName), pipeSocketPath(singleInstancePipeName(options.profileUrl))};
     EmergencyStop::setLeftovers({options.temporaryFolder, sockets[0], sockets[1]});
