@@ -178,8 +178,7 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     if (!input.MakeFiles)
         return written;
     if (folders.makeSignatureFolder)
-        QDir().mkpath(folder);              // a folder that cannot be made fails the first save
-    const QString html = buffer.GetText();  // the set's files leave the plain text in it
+        QDir().mkpath(folder);  // a folder that cannot be made fails the first save
     QStringList set;
     {
         const SignatureFolderLock lock(folder);
@@ -191,7 +190,7 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     // waiting for the folder meanwhile.
     const QString htmlPath = SignatureFilePaths(folder, baseName).html;
     if (services.mailClients && set.contains(htmlPath)) {
-        const MailSignature signature{QFileInfo(htmlPath).absoluteFilePath(), html, baseName,
+        const MailSignature signature{QFileInfo(htmlPath).absoluteFilePath(), baseName,
                                       input.Email};
         const QList<MailClientOutcome> outcomes = services.mailClients->connectSignature(signature);
         if (!outcomes.isEmpty())

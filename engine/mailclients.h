@@ -7,10 +7,11 @@
 /** A signature set just written, as the user's mail programs are to use it. */
 struct MailSignature
 {
-    /** The set's HTML file, absolute. */
+    /**
+     * The set's HTML file, absolute; its pictures are in the picture folder beside it. A
+     * mail program that keeps a copy of its own reads it from there.
+     */
     QString htmlPath;
-    /** The text of that file, for a mail program that keeps a copy of its own. */
-    QString html;
     /** The set's base name, which names the signature where a mail program lists them. */
     QString name;
     /** The address typed with the signature: the mail identities that get it have this one. */

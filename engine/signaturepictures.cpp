@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -21,6 +22,7 @@ struct Reference
     qsizetype begin = 0;
     qsizetype end = 0;
     QString value;
+    bool inConditionalComment = false;  // Outlook's VML, which only Outlook shows
 };
 
 bool namesPicture(const QString& element, const QString& attribute)
@@ -47,8 +49,8 @@ void collectReferences(QStringView html, qsizetype offset, bool inComment,
                     *hasBase = true;
                 if (namesPicture(token.name, attribute.name))
                     references->append({offset + token.begin + attribute.valueBegin,
-                                        offset + token.begin + attribute.valueEnd,
-                                        attribute.value});
+                                        offset + token.begin + attribute.valueEnd, attribute.value,
+                                        inComment});
             }
         } else if (token.kind == HtmlToken::Kind::Comment && !inComment) {
             const qsizetype bodyStart = token.begin + 4;  // after "<!--"
@@ -168,6 +170,30 @@ QString pictureName(int number, const QString& sourcePath)
     return extension.match(suffix).hasMatch() ? name + u'.' + suffix : name;
 }
 
+// The picture in the file as a data: URL in the form Thunderbird gives the pictures of a
+// signature file: "data:image/png;filename=image001.png;base64,...". Empty when the file
+// cannot be read or is no picture.
+QString dataUrl(const QString& path)
+{
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const ReportableError&) {
+        return {};
+    }
+    const QFileInfo file(path);
+    if (!isPicture(bytes, file.suffix().toLower()))
+        return {};
+    // By its content, which isPicture() has looked at; the name only where that is unclear.
+    const QMimeDatabase types;
+    QString type = types.mimeTypeForData(bytes).name();
+    if (!type.startsWith(QStringLiteral("image/")))
+        type = types.mimeTypeForFileNameAndData(file.fileName(), bytes).name();
+    return QStringLiteral("data:%1;filename=%2;base64,%3")
+        .arg(type, QString::fromLatin1(QUrl::toPercentEncoding(file.fileName())),
+             QString::fromLatin1(bytes.toBase64()));
+}
+
 }  // namespace
 
 SignaturePictures::SignaturePictures(QString templateFolder)
@@ -249,5 +275,39 @@ PicturedHtml SignaturePictures::carry(const QString& html, const QString& baseNa
         return result;
     carried += QStringView(html).sliced(copied);
     result.html = carried;
+    return result;
+}
+
+QString SignaturePictures::embedded(const QString& html, const QString& folder)
+{
+    QList<Reference> references;
+    bool hasBase = false;
+    collectReferences(html, 0, false, &references, &hasBase);
+    if (hasBase)
+        return html;
+
+    const QUrl folderAddress = QUrl::fromLocalFile(QDir(folder).absolutePath() + u'/');
+    QHash<QString, QString> addresses;  // the data: URL by path, empty for none
+    QString result;
+    qsizetype copied = 0;
+    for (const Reference& reference : std::as_const(references)) {
+        // No mail program but Outlook shows VML, and Outlook shows no data: URL.
+        if (reference.inConditionalComment)
+            continue;
+        const auto [place, path] = placeOf(reference.value, folderAddress);
+        if (place != Place::Here)
+            continue;
+        auto address = addresses.constFind(path);
+        if (address == addresses.cend())
+            address = addresses.insert(path, dataUrl(path));
+        if (address->isEmpty())
+            continue;
+        result += QStringView(html).sliced(copied, reference.begin - copied);
+        result += u'"' + *address + u'"';
+        copied = reference.end;
+    }
+    if (copied == 0)
+        return html;
+    result += QStringView(html).sliced(copied);
     return result;
 }

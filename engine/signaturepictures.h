@@ -60,6 +60,18 @@ public:
      */
     PicturedHtml carry(const QString& html, const QString& baseName);
 
+    /**
+     * The HTML with each local picture it shows inside it: every <img src> and background
+     * attribute that names a picture on this computer (relative ones lead from the folder)
+     * becomes a data: URL in the form Thunderbird gives the pictures of a signature file,
+     * "data:image/png;filename=image001.png;base64,...". It is what a mail program needs
+     * that puts the signature's text into a message, away from the signature's folder.
+     * Everything else stays as written: pictures that cannot be read or are no pictures,
+     * other computers' addresses, Outlook's VML in conditional comments (which only Outlook
+     * shows, and Outlook shows no data: URL), and all of HTML with a <base> element.
+     */
+    static QString embedded(const QString& html, const QString& folder);
+
 private:
     struct Picture
     {

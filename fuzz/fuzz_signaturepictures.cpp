@@ -1,7 +1,8 @@
 // Carries the local pictures of fuzzed HTML (UTF-8) into a signature's picture folder, from
 // a template folder that holds one picture, logo.png: whatever the markup, the pictures to
 // write are named as Outlook names them, and HTML whose pictures stay where they are comes
-// back unchanged.
+// back unchanged. Taking the pictures inside the HTML, as mail programs get it, changes only
+// pictures and is done once for all: what is inside is no local picture any more.
 
 #include "fuzzcheck.h"
 #include "signaturepictures.h"
@@ -53,5 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzCheck(names.size() == result.files.size(), "each picture is written once");
     for (const MissingPicture& missing : result.missing)
         fuzzCheck(!missing.problem.isEmpty(), "a missing picture says why");
+
+    const QString inside = SignaturePictures::embedded(html, templateFolder().path());
+    fuzzCheck(inside == html || inside.contains(QStringLiteral("\"data:image/")),
+              "what changes is a picture taken inside");
+    fuzzCheck(SignaturePictures::embedded(inside, templateFolder().path()) == inside,
+              "pictures inside the HTML are taken inside once");
     return 0;
 }

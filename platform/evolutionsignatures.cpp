@@ -1,6 +1,7 @@
 #include "evolutionsignatures.h"
 
 #include "keyfile.h"
+#include "mailsignaturecopy.h"
 #include "readfile.h"
 #include "replacefile.h"
 #include "reportableerror.h"
@@ -55,6 +56,8 @@ EvolutionSignatures::connectSignature(const MailSignature& signature) const
     const QString address = signature.email.trimmed();
     bool setUp = false;
     MailClientOutcome outcome{ClientName, address, {}, {}};
+    // The content Evolution keeps, read once when the first identity needs it.
+    std::optional<QByteArray> content;
     const QStringList names =
         QDir(m_sources).entryList({QStringLiteral("*.source")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
@@ -98,7 +101,9 @@ EvolutionSignatures::connectSignature(const MailSignature& signature) const
                 QFile::setPermissions(m_signatures,
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             }
-            writeIfChanged(contentPath, signature.html.toUtf8(), made);
+            if (!content)
+                content = readMailSignatureCopy(signature.htmlPath).html.GetText().toUtf8();
+            writeIfChanged(contentPath, *content, made);
 
             KeyFile source;
             if (QFileInfo::exists(sourcePath))

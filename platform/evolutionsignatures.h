@@ -22,9 +22,14 @@ public:
      * Registers the signature as Evolution registers an HTML one of its own (its content
      * in UTF-8, MimeType=text/html), one per identity with the address (letter case
      * ignored), named "<name> (Kvarelin)", and points the identity's SignatureUid at it.
-     * Every file is replaced in one step; the identity's previous file is kept beside it
-     * with ".kvarelin-backup" added, and it is written only when its link changes. Gives
-     * nothing when no source holds a mail identity: Evolution is not set up.
+     * The content is the set's HTML with its local pictures inside as data: URLs: Evolution
+     * keeps the content apart from the set's folder and puts it into the message it
+     * composes, whose editor shows data: pictures and sends each as a part of the message
+     * (EvoEditor.GetContent with E_CONTENT_EDITOR_GET_INLINE_IMAGES, in
+     * composer_build_message). Every file is replaced in one step; the identity's previous
+     * file is kept beside it with ".kvarelin-backup" added, and it is written only when its
+     * link changes. Gives nothing when no source holds a mail identity: Evolution is not
+     * set up.
      */
     std::optional<MailClientOutcome> connectSignature(const MailSignature& signature) const;
 

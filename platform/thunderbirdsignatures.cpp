@@ -1,6 +1,7 @@
 #include "thunderbirdsignatures.h"
 
 #include "keyfile.h"
+#include "mailsignaturecopy.h"
 #include "mozillaprefs.h"
 #include "profilelock.h"
 #include "readfile.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+
+#include <functional>
 
 namespace {
 
@@ -57,25 +60,27 @@ QStringList identitiesWithAddress(const MozillaPrefs& prefs, const QString& addr
     return found;
 }
 
-// A sandboxed Thunderbird reads the signature from a copy in its profile. Throws
+// Saves Thunderbird's copy of the signature in the profile and gives its path. Throws
 // ReportableError.
-QString copyIntoProfile(const ThunderbirdProfile& profile, const MailSignature& signature)
+QString saveCopyInProfile(const ThunderbirdProfile& profile, const MailSignature& signature,
+                          const TextBuffer& copy)
 {
     const QString folder = profile.folder + QStringLiteral("/kvarelin-signatures");
-    const QString copy = folder + u'/' + QFileInfo(signature.htmlPath).fileName();
+    const QString path = folder + u'/' + QFileInfo(signature.htmlPath).fileName();
     if (!QDir().mkpath(folder))
         throw ReportableError(QCoreApplication::translate(
                                   "ThunderbirdSignatures",
                                   "The folder \"%1\" cannot be made for a copy of the signature.")
                                   .arg(shownPath(folder)));
-    replaceFile(copy, readWholeFile(signature.htmlPath));
-    return copy;
+    // In the file's own encoding: Thunderbird reads the charset its <meta> declares.
+    copy.Save(path);
+    return path;
 }
 
 // Connects the profile's identities with the address. False when it has none. Throws
 // ReportableError when the profile is left alone for another reason.
 bool connectProfile(const ThunderbirdProfile& profile, const MailSignature& signature,
-                    const QString& address)
+                    const QString& address, const std::function<const MailSignatureCopy&()>& copy)
 {
     const QString prefsPath = profile.folder + QStringLiteral("/prefs.js");
     const QFileInfo prefsFile(prefsPath);
@@ -100,8 +105,12 @@ bool connectProfile(const ThunderbirdProfile& profile, const MailSignature& sign
     if (identities.isEmpty())
         return false;
 
-    const QString file =
-        profile.sandboxed ? copyIntoProfile(profile, signature) : signature.htmlPath;
+    // Thunderbird pastes the file's text into the message, where only a picture inside it
+    // shows; and a sandboxed one reads only its own folders. Either reads a copy.
+    const MailSignatureCopy& signatureCopy = copy();
+    const QString file = profile.sandboxed || signatureCopy.picturesInside
+                             ? saveCopyInProfile(profile, signature, signatureCopy.html)
+                             : signature.htmlPath;
     // As Thunderbird's account settings save «Attach the signature from a file»: the flag,
     // the absolute path, and the path relative to the profile, which Thunderbird reads first.
     for (const QString& identity : identities) {
@@ -172,6 +181,13 @@ ThunderbirdSignatures::connectSignature(const MailSignature& signature) const
     bool setUp = false;
     const QString address = signature.email.trimmed();
     MailClientOutcome outcome{ClientName, address, {}, {}};
+    // Read once, when the first profile with the address needs it.
+    std::optional<MailSignatureCopy> signatureCopy;
+    const auto copy = [&]() -> const MailSignatureCopy& {
+        if (!signatureCopy)
+            signatureCopy = readMailSignatureCopy(signature.htmlPath);
+        return *signatureCopy;
+    };
     QSet<QString> seen;
     for (const Installation& installation : installations(m_home)) {
         if (!QFileInfo::exists(installation.profilesIni))
@@ -193,7 +209,7 @@ ThunderbirdSignatures::connectSignature(const MailSignature& signature) const
             if (address.isEmpty())
                 continue;
             try {
-                if (connectProfile(profile, signature, address))
+                if (connectProfile(profile, signature, address, copy))
                     outcome.connected << profile.name;
             } catch (const ReportableError& error) {
                 outcome.problems << error.text();

@@ -44,11 +44,17 @@ public:
      * Makes the signature the one that every identity with its address attaches from a
      * file, stored as Thunderbird's account settings store it (attach_signature,
      * sig_file and sig_file-rel of mail.identity.<id>), in every profile that has such an
-     * identity. A sandboxed Thunderbird gets a copy inside its profile, as it cannot read
-     * the signature folder. A profile's prefs.js is replaced in one step, the previous
-     * one kept as prefs.js.kvarelin-backup, and only when a value changes; a profile
-     * Thunderbird is running with is left alone. Gives nothing when no profiles.ini is
-     * there: Thunderbird is not set up.
+     * identity. The identity attaches the set's HTML file itself where Thunderbird can take
+     * it as it stands; a profile gets a copy in kvarelin-signatures/ instead when the
+     * signature shows local pictures or Thunderbird is sandboxed. Thunderbird puts the
+     * file's text into the message it composes (nsMsgCompose::ProcessSignature), where a
+     * picture named relative to the file shows nothing, so the copy has the pictures
+     * inside as data: URLs, the form Thunderbird itself turns a signature's file: pictures
+     * into (nsMsgCompose::ReplaceFileURLs) and sends as parts of the message; and a snap or
+     * flatpak Thunderbird reads no folder outside its own. A profile's prefs.js is replaced
+     * in one step, the previous one kept as prefs.js.kvarelin-backup, and only when a value
+     * changes; a profile Thunderbird is running with is left alone. Gives nothing when no
+     * profiles.ini is there: Thunderbird is not set up.
      */
     std::optional<MailClientOutcome> connectSignature(const MailSignature& signature) const;
 

@@ -1,10 +1,15 @@
 #include "clirun.h"
 #include "evolutionregistry.h"
+#include "platformtestmain.h"
+#include "renderedpage.h"
 #include "testsupport.h"
 #include "thunderbirdsession.h"
 
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +50,49 @@ const QByteArray Prefs = "// Mozilla User Preferences\n\n"
                          "user_pref(\"mail.server.server2.type\", \"none\");\n"
                          "user_pref(\"mail.server.server2.userName\", \"nobody\");\n";
 
+// An Evolution mail identity as Evolution 3.46 saves it.
+QByteArray evolutionIdentity(const QByteArray& address, const QByteArray& name)
+{
+    return "[Data Source]\nDisplayName=" + address
+           + "\nEnabled=true\nParent=\n\n"
+             "[Mail Composition]\nBcc=\nCc=\nReplyStyle=default\nSignImip=true\n\n"
+             "[Mail Identity]\nAddress="
+           + address + "\nAliases=\nName=" + name
+           + "\nOrganization=\nReplyTo=\nSignatureUid=none\n\n"
+             "[Mail Submission]\nSentFolder=folder://local/Sent\nTransportUid=\n";
+}
+
+// Opens Thunderbird's composer for a new HTML message from the identity, as the user's
+// "Write" does: the composer puts the identity's signature into the message.
+const QString ComposeScript = QStringLiteral(R"(
+const { MailServices } = ChromeUtils.importESModule("resource:///modules/MailServices.sys.mjs");
+const params = Cc["@mozilla.org/messengercompose/composeparams;1"]
+    .createInstance(Ci.nsIMsgComposeParams);
+params.type = Ci.nsIMsgCompType.New;
+params.format = Ci.nsIMsgCompFormat.HTML;
+params.identity = MailServices.accounts.getIdentity("id1");
+const fields = Cc["@mozilla.org/messengercompose/composefields;1"]
+    .createInstance(Ci.nsIMsgCompFields);
+fields.to = "partner@example.org";
+fields.subject = "Signature";
+params.composeFields = fields;
+MailServices.compose.OpenComposeWindowWithParams(null, params);
+return true;)");
+
+// Once the composer has loaded the message and every picture in it has loaded or failed:
+// the message's text and each picture's address and width; null before.
+const QString ComposedScript = QStringLiteral(R"(
+const composer = Services.wm.getMostRecentWindow("msgcompose");
+if (!composer || !composer.gMsgCompose || !composer.gLoadingComplete)
+    return null;
+const message = composer.GetCurrentEditorElement().contentDocument;
+const images = [...message.images];
+if (!images.every(image => image.complete))
+    return null;
+return {text: message.body.innerText,
+        pictures: images.map(image => [image.getAttribute("src").slice(0, 40), image.naturalWidth])};
+)");
+
 // Every identity Thunderbird knows: key, address, whether it attaches a file, the file's
 // path as Thunderbird resolves it, and the type its MIME service gives the file (the
 // composer takes a text/html signature as HTML).
@@ -82,6 +130,7 @@ private slots:
     void init();
     void thunderbirdTakesTheSignature();
     void evolutionRegistryTakesTheSignature();
+    void picturesReachTheMailPrograms();
     void withoutAppDataTheSetGoesToTheDataFolder();
     void batchAndNoMailClientLeaveThemAlone();
 
@@ -94,7 +143,8 @@ private:
         return home() + QStringLiteral("/.local/share/kvarelin/signatures/");
     }
     QProcessEnvironment environment() const;
-    CliRun generate(const QString& position, const QStringList& more = {}) const;
+    CliRun generate(const QString& position, const QStringList& more = {},
+                    const QString& templateName = QStringLiteral("word_cp1251_template.htm")) const;
     void makeThunderbirdProfile();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -127,14 +177,15 @@ QProcessEnvironment TestMailClients::environment() const
     return environment;
 }
 
-CliRun TestMailClients::generate(const QString& position, const QStringList& more) const
+CliRun TestMailClients::generate(const QString& position, const QStringList& more,
+                                 const QString& templateName) const
 {
     return runProgram(QStringLiteral(KVARELIN_CLI),
                       QStringList{QStringLiteral("generate"), QStringLiteral("--template"),
-                                  QStringLiteral("word_cp1251_template.htm"),
-                                  QStringLiteral("--name"), QStringLiteral("Иванов Иван"),
-                                  QStringLiteral("--position"), position, QStringLiteral("--email"),
-                                  Address, QStringLiteral("--files"), QStringLiteral("--no-open")}
+                                  templateName, QStringLiteral("--name"),
+                                  QStringLiteral("Иванов Иван"), QStringLiteral("--position"),
+                                  position, QStringLiteral("--email"), Address,
+                                  QStringLiteral("--files"), QStringLiteral("--no-open")}
                           + more,
                       path(QStringLiteral("work")), environment());
 }
@@ -204,19 +255,10 @@ void TestMailClients::evolutionRegistryTakesTheSignature()
     // Two identities as Evolution 3.46 saves them, and one of its calendars.
     const QString sources = home() + QStringLiteral("/.config/evolution/sources/");
     QVERIFY(QDir().mkpath(sources));
-    const auto identity = [](const QByteArray& address, const QByteArray& name) {
-        return "[Data Source]\nDisplayName=" + address
-               + "\nEnabled=true\nParent=\n\n"
-                 "[Mail Composition]\nBcc=\nCc=\nReplyStyle=default\nSignImip=true\n\n"
-                 "[Mail Identity]\nAddress="
-               + address + "\nAliases=\nName=" + name
-               + "\nOrganization=\nReplyTo=\nSignatureUid=none\n\n"
-                 "[Mail Submission]\nSentFolder=folder://local/Sent\nTransportUid=\n";
-    };
     QVERIFY(writeBytes(sources + QStringLiteral("f3a1.source"),
-                       identity("Ivanov@example.RU", "Иванов Иван")));
+                       evolutionIdentity("Ivanov@example.RU", "Иванов Иван")));
     QVERIFY(writeBytes(sources + QStringLiteral("b7c2.source"),
-                       identity("petrov@example.ru", "Петров Пётр")));
+                       evolutionIdentity("petrov@example.ru", "Петров Пётр")));
 
     const QString bus = path(QStringLiteral("bus"));
     QVERIFY(QDir().mkpath(bus));
@@ -255,6 +297,92 @@ void TestMailClients::evolutionRegistryTakesTheSignature()
              fromWindows1251(html).toUtf8());
 }
 
+void TestMailClients::picturesReachTheMailPrograms()
+{
+    // A signature Outlook saved on a Russian Windows, its pictures in the folder beside it:
+    // image001.png for Outlook's VML, image002.png for every other reader.
+    const QString fixtures =
+        qEnvironmentVariable("KVARELIN_SOURCE_DIR") + QStringLiteral("/tests/fixtures/");
+    const QString pictures = QStringLiteral("outlook_pictures_template_files/");
+    QVERIFY(QDir().mkpath(path(QStringLiteral("work/")) + pictures));
+    for (const QString& name :
+         {QStringLiteral("outlook_pictures_template.htm"),
+          pictures + QStringLiteral("image001.png"), pictures + QStringLiteral("image002.png")})
+        QVERIFY(QFile::copy(fixtures + name, path(QStringLiteral("work/")) + name));
+    const QByteArray picture = readBytes(fixtures + pictures + QStringLiteral("image002.png"));
+    makeThunderbirdProfile();
+    const QString sources = home() + QStringLiteral("/.config/evolution/sources/");
+    QVERIFY(QDir().mkpath(sources));
+    QVERIFY(writeBytes(sources + QStringLiteral("f3a1.source"),
+                       evolutionIdentity("ivanov@example.ru", "Иванов Иван")));
+
+    const CliRun run =
+        generate(QStringLiteral("Инженер"), {}, QStringLiteral("outlook_pictures_template.htm"));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(lines(run.err).size(), 2);
+
+    // Evolution's registry holds the signature; its content, shown with no folder to lead
+    // from, as Evolution's composer shows it, has every picture.
+    const QString bus = path(QStringLiteral("bus"));
+    QVERIFY(QDir().mkpath(bus));
+    {
+        EvolutionRegistry registry(bus, environment());
+        QVERIFY2(registry.isRunning(), qPrintable(registry.errorText()));
+        const QMap<QString, QString> held = registry.sources();
+        QVERIFY(held.value(QStringLiteral("f3a1"))
+                    .contains(QStringLiteral("SignatureUid=kvarelin-signature-f3a1")));
+        QVERIFY(held.value(QStringLiteral("kvarelin-signature-f3a1"))
+                    .contains(QStringLiteral("MimeType=text/html")));
+    }
+    const QString content = QString::fromUtf8(readBytes(
+        home() + QStringLiteral("/.config/evolution/signatures/kvarelin-signature-f3a1")));
+    RenderedPage page(content, QUrl());
+    QVERIFY(page.isLoaded());
+    QVERIFY(page.text().contains(QStringLiteral("Иванов Иван")));
+    const QList<RenderedPage::Picture> shown = page.pictures();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].naturalWidth == QImage::fromData(picture).width(),
+             qPrintable(shown[0].reference.left(60)));
+
+    // Thunderbird's composer puts the signature into a new message from the identity with
+    // its picture shown, letters and all, and a draft saved of it carries the picture.
+    ThunderbirdSession thunderbird(profile(), environment());
+    QVERIFY2(thunderbird.isReady(), qPrintable(thunderbird.errorText()));
+    QVERIFY2(thunderbird.execute(ComposeScript).toBool(), qPrintable(thunderbird.errorText()));
+    QJsonValue composed;
+    const QDeadlineTimer deadline(120000);
+    do {
+        QTest::qWait(500);
+        composed = thunderbird.execute(ComposedScript);
+    } while (composed.isNull() && !deadline.hasExpired());
+    QVERIFY2(composed.isObject(), qPrintable(thunderbird.errorText()));
+    QVERIFY(composed[QStringLiteral("text")].toString().contains(QStringLiteral("Иванов Иван")));
+    const QJsonArray images = composed[QStringLiteral("pictures")].toArray();
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0][1].toInt(), QImage::fromData(picture).width());
+
+    QVERIFY(thunderbird
+                .execute(QStringLiteral("Services.wm.getMostRecentWindow(\"msgcompose\")"
+                                        ".goDoCommand(\"cmd_saveAsDraft\"); return true;"))
+                .toBool());
+    // The picture is a part of the message, which the HTML shows by its Content-ID.
+    static const QRegularExpression part(
+        QStringLiteral("Content-Type: image/png; name=\"image002.png\"\r?\n"
+                       "(?:[A-Za-z-]+: [^\r\n]*\r?\n)*\r?\n([A-Za-z0-9+/=\r\n]+)"));
+    const QString drafts = profile() + QStringLiteral("/Mail/Local Folders/Drafts");
+    QByteArray draft;
+    QRegularExpressionMatch match;
+    do {
+        QTest::qWait(500);
+        draft = readBytes(drafts);
+        match = part.match(QString::fromLatin1(draft));
+    } while (!match.hasMatch() && !deadline.hasExpired());
+    QVERIFY2(match.hasMatch(), draft.constData());
+    QCOMPARE(QByteArray::fromBase64(match.captured(1).toLatin1()), picture);
+    QVERIFY(draft.contains("src=\"cid:"));
+    QVERIFY(thunderbird.quit());
+}
+
 void TestMailClients::withoutAppDataTheSetGoesToTheDataFolder()
 {
     // No mail program set up: the set alone, in the folder made for it, and not a word.
@@ -290,5 +418,5 @@ void TestMailClients::batchAndNoMailClientLeaveThemAlone()
     QCOMPARE(folderEntries(profile()), QStringList{QStringLiteral("prefs.js")});
 }
 
-QTEST_GUILESS_MAIN(TestMailClients)
+KVARELIN_PLATFORM_TEST_MAIN(TestMailClients)
 #include "tst_mailclients.moc"

@@ -1,8 +1,11 @@
 #include "signaturepictures.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 // How references to pictures are read and rewritten, on real files in a temporary folder.
 // Whole templates as Word, Outlook and builders write them: tests/signatureset.
@@ -21,6 +24,8 @@ private slots:
     void initTestCase();
     void carriesPictures_data();
     void carriesPictures();
+    void embedsPictures_data();
+    void embedsPictures();
 
 private:
     QTemporaryDir m_dir;
@@ -37,6 +42,9 @@ void TestPictureReferences::initTestCase()
     QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("img/icon.svg")),
                        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<svg "
                        "xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("O'Neil_#1%&_files")));
+    QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("O'Neil_#1%&_files/image001.png")),
+                       PictureStart + "image001.png"));
     QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("img/id_rsa.png")),
                        "-----BEGIN OPENSSH PRIVATE KEY-----\n"));
 }
@@ -121,6 +129,62 @@ void TestPictureReferences::carriesPictures()
     for (const MissingPicture& picture : result.missing)
         told << picture.reference;
     QCOMPARE(told, missing);
+}
+
+void TestPictureReferences::embedsPictures_data()
+{
+    // "{type file}" stands for the data: URL of the file with that type, "<folder>" for the
+    // folder the files are in.
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("embedded");
+
+    QTest::addRow("relative, every way of quoting, one picture twice")
+        << QStringLiteral("<IMG SRC=img/logo.png width=9><td background='img/logo.png'>")
+        << QStringLiteral("<IMG SRC=\"{image/png img/logo.png}\" width=9>"
+                          "<td background=\"{image/png img/logo.png}\">");
+    // As carry() names them beside the signature, a base name with odd letters included.
+    QTest::addRow("in the picture folder of the signature")
+        << QStringLiteral("<img src=\"O%27Neil_%231%25%26_files/image001.png\">")
+        << QStringLiteral("<img src=\"{image/png O'Neil_#1%&_files/image001.png}\">");
+    QTest::addRow("as typed on Windows, escaped, percent-encoded, absolute")
+        << QStringLiteral(
+               "<img src=\" img\\my%20logo.png \"><img src=\"./img/a&amp;b.JPG\">"
+               "<img src=\"<folder>/img/icon.svg\"><img src=\"file://<folder>/img/logo.png\">")
+        << QStringLiteral(
+               "<img src=\"{image/png img/my logo.png}\"><img src=\"{image/png img/a&b.JPG}\">"
+               "<img src=\"{image/svg+xml img/icon.svg}\"><img src=\"{image/png img/logo.png}\">");
+    // Only Outlook shows VML, and Outlook shows no data: URL.
+    const QString leftAlone = QStringLiteral(
+        "<!--[if gte vml 1]><v:imagedata src=\"img/logo.png\"/><![endif]-->"
+        "<img src=\"https://example.ru/a.png\"><img src=\"cid:image001.png@01D9\">"
+        "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"><img src=\"img/none.png\">"
+        "<img src=\"img/id_rsa.png\"><img src=\"file:///C:/Users/u/logo.png\">");
+    QTest::addRow("what is left as written") << leftAlone << leftAlone;
+    const QString base =
+        QStringLiteral("<base href=\"https://example.ru/\"><img src=\"img/logo.png\">");
+    QTest::addRow("base element") << base << base;
+}
+
+void TestPictureReferences::embedsPictures()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, embedded);
+
+    html.replace(QStringLiteral("<folder>"), m_dir.path());
+    static const QRegularExpression picture(QStringLiteral("\\{(\\S+) ([^}]+)\\}"));
+    QString expected;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch& match : picture.globalMatch(embedded)) {
+        const QString file = match.captured(2);
+        const QString name = QFileInfo(file).fileName();
+        expected += embedded.sliced(copied, match.capturedStart() - copied);
+        expected += QStringLiteral("data:%1;filename=%2;base64,%3")
+                        .arg(match.captured(1), QString::fromLatin1(QUrl::toPercentEncoding(name)),
+                             QString::fromLatin1(readBytes(m_dir.filePath(file)).toBase64()));
+        copied = match.capturedEnd();
+    }
+    expected += embedded.sliced(copied);
+    QCOMPARE(SignaturePictures::embedded(html, m_dir.path()), expected);
 }
 
 QTEST_APPLESS_MAIN(TestPictureReferences)

@@ -4,6 +4,7 @@
 #include "thunderbirdsignatures.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,10 +84,12 @@ class TestMailClientFiles : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void nothingSetUpGivesNoOutcome();
     void thunderbirdIdentitiesWithTheAddress();
     void sandboxedThunderbirdReadsACopyInItsProfile();
+    void copiesHaveThePicturesInside();
     void thunderbirdBadInputChangesNothing_data();
     void thunderbirdBadInputChangesNothing();
     void evolutionIdentityWithTheAddress();
@@ -101,8 +104,14 @@ private:
     void makeThunderbird();
     void makeEvolution();
 
+    std::optional<ScopedCodePage> m_codePage;  // a Linux desktop's, for the whole program
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+void TestMailClientFiles::initTestCase()
+{
+    m_codePage.emplace("UTF-8");
+}
 
 void TestMailClientFiles::init()
 {
@@ -113,14 +122,14 @@ void TestMailClientFiles::init()
                                                      | QFile::ExeOther));
     QVERIFY(QDir().mkpath(path(QStringLiteral("home/.local/share/kvarelin/signatures"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("config"))));
-    QVERIFY(writeBytes(signature().htmlPath, "<p>Иванов</p>"));
+    // As the program writes it on a desktop whose code page is UTF-8.
+    QVERIFY(writeBytes(signature().htmlPath, "\xEF\xBB\xBF<p>Иванов</p>\r\n"));
 }
 
 MailSignature TestMailClientFiles::signature() const
 {
     return {path(QStringLiteral("home/.local/share/kvarelin/signatures/Ivanov_Ivan.htm")),
-            QStringLiteral("<p>Иванов</p>\r\n"), QStringLiteral("Ivanov_Ivan"),
-            QStringLiteral(" Ivanov@Example.ru")};
+            QStringLiteral("Ivanov_Ivan"), QStringLiteral(" Ivanov@Example.ru")};
 }
 
 void TestMailClientFiles::makeThunderbird()
@@ -217,12 +226,69 @@ void TestMailClientFiles::sandboxedThunderbirdReadsACopyInItsProfile()
         ThunderbirdSignatures(path(QStringLiteral("home"))).connectSignature(signature());
     QCOMPARE(outcome->connected, QStringList{QStringLiteral("snap profile")});
     const QString copy = snap + QStringLiteral("/x1.default/kvarelin-signatures/Ivanov_Ivan.htm");
-    QCOMPARE(readBytes(copy), QByteArray("<p>Иванов</p>"));
+    QCOMPARE(readBytes(copy), readBytes(signature().htmlPath));
     const QByteArray prefs = readBytes(snap + QStringLiteral("/x1.default/prefs.js"));
     QVERIFY(
         prefs.contains("user_pref(\"mail.identity.id1.sig_file\", \"" + copy.toUtf8() + "\");"));
     QVERIFY(prefs.contains("user_pref(\"mail.identity.id1.sig_file-rel\", "
                            "\"[ProfD]kvarelin-signatures/Ivanov_Ivan.htm\");"));
+}
+
+void TestMailClientFiles::copiesHaveThePicturesInside()
+{
+    makeThunderbird();
+    makeEvolution();
+    // The set as it is written from a template Outlook saved on a Russian Windows: in
+    // Windows-1251, its picture in the folder beside it, also named by Outlook's VML.
+    const QString folder = path(QStringLiteral("home/.local/share/kvarelin/signatures/"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("Ivanov_Ivan_files")));
+    const QByteArray logo = readBytes(qEnvironmentVariable("KVARELIN_SOURCE_DIR")
+                                      + QStringLiteral("/tests/fixtures/img/logo.png"));
+    QVERIFY(writeBytes(folder + QStringLiteral("Ivanov_Ivan_files/image001.png"), logo));
+    const QString html = QStringLiteral(
+        "<html><head><meta http-equiv=Content-Type content=\"text/html; "
+        "charset=windows-1251\"></head><body>\r\n"
+        "<!--[if gte vml 1]><v:imagedata src=\"Ivanov_Ivan_files/image001.png\"/><![endif]-->"
+        "<![if !vml]><img src=\"Ivanov_Ivan_files/image001.png\"><![endif]>\r\n"
+        "<table><tr><td background=\"Ivanov_Ivan_files/image001.png\">Иванов Иван</td></tr>"
+        "</table>\r\n"
+        "<img src=\"https://example.ru/banner.png\"><img src=\"Ivanov_Ivan_files/image002.png\">"
+        "\r\n</body></html>\r\n");
+    QStringEncoder windows1251("windows-1251");
+    const QByteArray set = windows1251.encode(html);
+    QVERIFY(writeBytes(signature().htmlPath, set));
+
+    const QList<MailClientOutcome> outcomes =
+        DesktopMailClients(path(QStringLiteral("home")), path(QStringLiteral("config")))
+            .connectSignature(signature());
+    QCOMPARE(outcomes.size(), 2);
+    for (const MailClientOutcome& outcome : outcomes) {
+        QCOMPARE(outcome.connected.size(), 1);
+        QCOMPARE(outcome.problems, QStringList());
+    }
+
+    // What a reader is shown takes the picture inside, as Thunderbird gives a signature's
+    // pictures; the VML, a remote picture and one that is not there stay as they are.
+    const QString inside = QStringLiteral("\"data:image/png;filename=image001.png;base64,")
+                           + QString::fromLatin1(logo.toBase64()) + u'"';
+    QString expected = html;
+    expected.replace(QStringLiteral("<img src=\"Ivanov_Ivan_files/image001.png\">"),
+                     QStringLiteral("<img src=") + inside + u'>');
+    expected.replace(QStringLiteral("background=\"Ivanov_Ivan_files/image001.png\""),
+                     QStringLiteral("background=") + inside);
+    // Thunderbird attaches a copy in its profile, in the encoding its <meta> declares.
+    const QString copy = profile() + QStringLiteral("/kvarelin-signatures/Ivanov_Ivan.htm");
+    QCOMPARE(readBytes(copy), windows1251.encode(expected));
+    const QByteArray prefs = readBytes(profile() + QStringLiteral("/prefs.js"));
+    QVERIFY(
+        prefs.contains("user_pref(\"mail.identity.id1.sig_file\", \"" + copy.toUtf8() + "\");"));
+    QVERIFY(prefs.contains("user_pref(\"mail.identity.id1.sig_file-rel\", "
+                           "\"[ProfD]kvarelin-signatures/Ivanov_Ivan.htm\");"));
+    // Evolution keeps the same text in UTF-8.
+    QCOMPARE(readBytes(path(QStringLiteral("config/evolution/signatures/kvarelin-signature-1a2b"))),
+             expected.toUtf8());
+    // The set itself stays as Outlook and the shared folder's readers expect it.
+    QCOMPARE(readBytes(signature().htmlPath), set);
 }
 
 void TestMailClientFiles::thunderbirdBadInputChangesNothing_data()
@@ -320,11 +386,10 @@ void TestMailClientFiles::evolutionIdentityWithTheAddress()
 
     // Again with another text: the same signature gets it, the identity is not written.
     QVERIFY(QFile::remove(sources() + QStringLiteral("/1a2b.source.kvarelin-backup")));
-    MailSignature changed = signature();
-    changed.html = QStringLiteral("<p>Иванов, директор</p>");
-    QCOMPARE(evolution.connectSignature(changed)->connected, QStringList{Address});
+    QVERIFY(writeBytes(signature().htmlPath, "\xEF\xBB\xBF<p>Иванов, директор</p>\r\n"));
+    QCOMPARE(evolution.connectSignature(signature())->connected, QStringList{Address});
     QCOMPARE(readBytes(path(QStringLiteral("config/evolution/signatures/")) + uid),
-             changed.html.toUtf8());
+             QByteArray("<p>Иванов, директор</p>\r\n"));
     QVERIFY(!QFile::exists(sources() + QStringLiteral("/1a2b.source.kvarelin-backup")));
 }
 

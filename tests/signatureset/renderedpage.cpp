@@ -55,19 +55,37 @@ const QString CollectPictures = QStringLiteral(R"(
 
 }  // namespace
 
-RenderedPage::RenderedPage(const QString& path)
+RenderedPage::RenderedPage()
     : m_interceptor(std::make_unique<LocalOnly>())
     , m_profile(std::make_unique<QWebEngineProfile>())
 {
     m_profile->setUrlRequestInterceptor(m_interceptor.get());
     m_page = std::make_unique<QWebEnginePage>(m_profile.get());
+}
+
+RenderedPage::RenderedPage(const QString& path)
+    : RenderedPage()
+{
+    waitForLoad([&] { m_page->load(QUrl::fromLocalFile(path)); });
+}
+
+RenderedPage::RenderedPage(const QString& html, const QUrl& baseUrl)
+    : RenderedPage()
+{
+    waitForLoad([&] { m_page->setHtml(html, baseUrl); });
+}
+
+void RenderedPage::waitForLoad(const std::function<void()>& load)
+{
     bool finished = false;
-    QObject::connect(m_page.get(), &QWebEnginePage::loadFinished, [&](bool ok) {
-        finished = true;
-        m_loaded = ok;
-    });
-    m_page->load(QUrl::fromLocalFile(path));
+    const QMetaObject::Connection connection =
+        QObject::connect(m_page.get(), &QWebEnginePage::loadFinished, [&](bool ok) {
+            finished = true;
+            m_loaded = ok;
+        });
+    load();
     waitFor([&] { return finished; }, 60000);
+    QObject::disconnect(connection);
 }
 
 RenderedPage::~RenderedPage()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QWebEnginePage;
@@ -19,6 +20,11 @@ class RenderedPage
 public:
     /** Loads the file and waits until the page has loaded (at most a minute). */
     explicit RenderedPage(const QString& path);
+    /**
+     * Shows the HTML as a page whose relative links lead from the base URL (an empty one:
+     * nowhere), as a mail program shows a signature's text, and waits until it has loaded.
+     */
+    RenderedPage(const QString& html, const QUrl& baseUrl);
     ~RenderedPage();
 
     bool isLoaded() const { return m_loaded; }
@@ -40,6 +46,9 @@ public:
     QList<Picture> pictures();
 
 private:
+    RenderedPage();
+    void waitForLoad(const std::function<void()>& load);
+
     std::unique_ptr<QWebEngineUrlRequestInterceptor> m_interceptor;
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<QWebEnginePage> m_page;
