@@ -560,8 +560,13 @@ QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The headless plug-in: LibreOffice then never looks for a display.
     environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
-    // Its own temporary files stay among ours and go with them.
+    // Its own temporary files stay among ours and go with them, and so does the user
+    // configuration folder it makes as it starts (~/.config, unless the one named exists):
+    // its settings are in its profile.
     environment.insert(QStringLiteral("TMPDIR"), work.path());
+    const QString configuration = work.filePath(QStringLiteral("config"));
+    QDir().mkpath(configuration);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration);
 
     const QString timedOut = timeoutMessage(m_settings.timeLimit);
     int runs = 0;

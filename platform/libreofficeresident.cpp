@@ -78,6 +78,12 @@ void ResidentLibreOffice::start()
     const QString libraryPath = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
     environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
                        libraryPath.isEmpty() ? programFolder : programFolder + u':' + libraryPath);
+    // UNO makes the user's configuration folder (~/.config) as it starts, in the helper and
+    // in the office, unless the one named exists; the office's settings live in its profile,
+    // so a folder of its own does.
+    const QString configuration = m_folder->filePath(QStringLiteral("config"));
+    QDir().mkpath(configuration);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration);
     // A name nobody can guess, so that nobody can take it first.
     m_pipeName = QStringLiteral("kvarelin_");
     for (int i = 0; i < 4; ++i)
