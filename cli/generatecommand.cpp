@@ -254,6 +254,15 @@ int runGenerate(const QStringList& arguments)
         throw UsageError(error.text());
     }
     input.MakeFiles = parser.isSet(files);
+    // LibreOffice and the text page get ready while the directory is asked.
+    LibreOfficeSettings officeSettings;
+    officeSettings.notice = [](const QString& text) { printWarning(text); };
+    LibreOfficeConverter rtf(officeSettings);
+    WebEnginePlainTextConverter plainText;
+    if (input.MakeFiles) {
+        rtf.startInBackground();
+        plainText.prepareInBackground();
+    }
     if (parser.isSet(signatureFolder) && parser.value(signatureFolder).isEmpty())
         throw UsageError(QStringLiteral("--signature-folder: the folder name is empty"));
 
@@ -290,8 +299,6 @@ int runGenerate(const QStringList& arguments)
     }
 
     GenerateHost host;
-    WebEnginePlainTextConverter plainText;
-    LibreOfficeConverter rtf;
     DesktopFolderOpener desktopOpener;
     ClosedFolderOpener closedOpener;
     DesktopMailClients mailClients;
