@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds Kvarelin and prints its speed figures. Needs no display.
-#   prints the window's generation run, plain text and signature set on the sample
-#   templates, then a 1,000-row kvarelin-cli batch beside the same 1,000 people read
-#   from a local slapd, and beside 10 single runs.
+# Builds Kvarelin and prints its speed figures. Needs no display (it starts Xvfb).
+#   kvarelin-bench: the window's click, plain text, first click and start, a 1,000-person
+#   batch with its memory and its stages, each beside the way it was done before; then a
+#   1,000-row kvarelin-cli batch beside the same 1,000 people read from a local slapd, and
+#   beside 10 single runs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
 scripts/build.sh >/dev/null
 
-echo "== Generation run on the sample templates =="
-QT_QPA_PLATFORM=offscreen build/kvarelin-bench 2>/dev/null
+echo "== kvarelin-bench =="
+# The window is timed until it shows on a display: a virtual one.
+xvfb-run -a -s '-screen 0 1280x800x24' build/kvarelin-bench 2>/dev/null
 
 # The command line: a staff list of 1,000 people through one batch, against single runs.
 work=$(mktemp -d)

@@ -175,11 +175,16 @@ int runBatch(const QStringList& arguments)
     const QString outFolder = requiredValue(parser, out);
     directoryOptions.refuseWithoutDirectory(parser);
 
+    // LibreOffice and the text page get ready while the people are read.
+    const std::unique_ptr<LibreOfficePool> rtf =
+        LibreOfficePool::forBatch(2, [](const QString& text) { printWarning(text); });
+    rtf->startInBackground(0);
+    SharedPagePlainTextConverter plainText;
+    plainText.prepareInBackground();
     const QList<BatchItem> items = directory ? itemsFromDirectory(*directory, templatePath)
                                              : itemsFromStaffList(positional.first(), templatePath);
+    rtf->startInBackground(items.size());
 
-    SharedPagePlainTextConverter plainText;
-    const std::unique_ptr<LibreOfficePool> rtf = LibreOfficePool::forBatch();
     // The template and the folder first: without them no row can succeed.
     SignatureBatch batch(templatePath, outFolder, plainText, *rtf);
     warnAboutTemplate(templatePath);

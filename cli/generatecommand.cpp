@@ -260,6 +260,15 @@ int runGenerate(const QStringList& arguments)
         throw UsageError(error.text());
     }
     input.MakeFiles = parser.isSet(files);
+    // LibreOffice and the text page get ready while the directory is asked.
+    LibreOfficeSettings officeSettings;
+    officeSettings.notice = [](const QString& text) { printWarning(text); };
+    LibreOfficeConverter rtf(officeSettings);
+    WebEnginePlainTextConverter plainText;
+    if (input.MakeFiles) {
+        rtf.startInBackground();
+        plainText.prepareInBackground();
+    }
     if (parser.isSet(signatureFolder) && parser.value(signatureFolder).isEmpty())
         throw UsageError(QStringLiteral("--signature-folder: the folder name is empty"));
 
@@ -296,8 +305,6 @@ int runGenerate(const QStringList& arguments)
     }
 
     GenerateHost host;
-    WebEnginePlainTextConverter plainText;
-    LibreOfficeConverter rtf;
     DesktopFolderOpener desktopOpener;
     ClosedFolderOpener closedOpener;
     DesktopMailClients mailClients;

@@ -5,6 +5,9 @@
 #include "textbuffer.h"
 
 #include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
 
 namespace {
 
@@ -160,6 +163,204 @@ private:
     QList<Table> m_tables;
 };
 
+// The characters an attribute value stands for: character references decoded (those a
+// URL may be spelt with; others stay as they are), and the tabs and line breaks browsers
+// take out of URLs taken out.
+QString attributeText(QStringView value)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]+);?"));
+    static const QHash<QString, QString> named = {
+        {QStringLiteral("amp"), QStringLiteral("&")},
+        {QStringLiteral("colon"), QStringLiteral(":")},
+        {QStringLiteral("sol"), QStringLiteral("/")},
+        {QStringLiteral("period"), QStringLiteral(".")},
+        {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")},
+        {QStringLiteral("lpar"), QStringLiteral("(")},
+        {QStringLiteral("rpar"), QStringLiteral(")")},
+        {QStringLiteral("Tab"), QStringLiteral("\t")},
+        {QStringLiteral("NewLine"), QStringLiteral("\n")},
+    };
+    QString text;
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator matches = reference.globalMatch(value);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        text += value.sliced(from, match.capturedStart() - from);
+        const QString name = match.captured(1);
+        QString character = match.captured();
+        if (name.startsWith(u'#')) {
+            bool ok = false;
+            const char32_t code = name.startsWith(QStringLiteral("#x"), Qt::CaseInsensitive)
+                                      ? name.mid(2).toUInt(&ok, 16)
+                                      : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF)
+                character = QString::fromUcs4(&code, 1);
+        } else if (named.contains(name)) {
+            character = named.value(name);
+        }
+        text += character;
+        from = match.capturedEnd();
+    }
+    text += value.sliced(from);
+    text.remove(u'\t').remove(u'\n').remove(u'\r');
+    return text.trimmed();
+}
+
+// Makes a copy fetch nothing from elsewhere: LibreOffice loads pictures, stylesheets and
+// frames a document names, from any address, as it converts (a tracking picture sees every
+// signature made). References that resolve to anything but a local file or inline data are
+// taken out: a picture or stylesheet link goes as a whole, other elements lose the
+// attribute, and CSS loses the rule or value. Links a reader clicks (<a href>) stay.
+class RemoteReferences
+{
+public:
+    explicit RemoteReferences(const QUrl& base)
+        : m_base(base)
+    {
+    }
+
+    // The document's own <base>, when it has one, is what its references resolve against.
+    void setBase(const QString& href)
+    {
+        const QUrl base = m_base.resolved(QUrl(attributeText(href)));
+        if (base.isValid())
+            m_base = base;
+    }
+
+    bool isRemote(const QString& value) const
+    {
+        const QString text = attributeText(value);
+        if (text.isEmpty() || text.startsWith(u'#'))
+            return false;
+        const QUrl url = m_base.resolved(QUrl(text));
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QStringLiteral("data"))
+            return false;
+        if (scheme == QStringLiteral("file"))
+            return !url.host().isEmpty() && url.host() != QStringLiteral("localhost");
+        return true;
+    }
+
+    // The tag as it may stay: unchanged, rebuilt without its remote references, or empty
+    // when the element goes.
+    QString tag(const HtmlToken& token, QStringView text) const
+    {
+        const QList<HtmlAttribute> attributes = tagAttributes(text);
+        QList<HtmlAttribute> kept;
+        bool changed = false;
+        for (const HtmlAttribute& attribute : attributes) {
+            if (attribute.name == QStringLiteral("style")) {
+                const QString css = this->css(attribute.value);
+                changed = changed || css != attribute.value;
+                kept.append({attribute.name, css});
+            } else if (fetches(token.name, attribute) && isRemote(attribute.value)) {
+                if (DroppedWhole.contains(token.name))
+                    return {};
+                changed = true;
+            } else if (attribute.name == QStringLiteral("srcset")
+                       && anyRemote(attribute.value.split(u','))) {
+                changed = true;
+            } else {
+                kept.append(attribute);
+            }
+        }
+        if (token.name == QStringLiteral("meta") && isRefresh(attributes))
+            return {};
+        if (!changed)
+            return text.toString();
+        QString rebuilt = u'<' + token.name;
+        for (const HtmlAttribute& attribute : kept) {
+            rebuilt += u' ' + attribute.name;
+            rebuilt += QStringLiteral("=\"%1\"").arg(
+                QString(attribute.value).replace(u'"', QStringLiteral("&quot;")));
+        }
+        return rebuilt + u'>';
+    }
+
+    // CSS without the @import rules and url() values that name something elsewhere.
+    QString css(const QString& css) const
+    {
+        static const QRegularExpression import(
+            QStringLiteral("@import\\s*(url\\(\\s*(['\"]?)([^'\")]*)\\2\\s*\\)|(['\"])([^'\"]*)\\4)"
+                           "[^;]*(;|$)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression url(
+            QStringLiteral("url\\(\\s*(['\"]?)([^'\")]*)\\1\\s*\\)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QString kept = css;
+        for (qsizetype at = 0;;) {
+            const QRegularExpressionMatch match = import.match(kept, at);
+            if (!match.hasMatch())
+                break;
+            const QString target = match.captured(3) + match.captured(5);
+            if (isRemote(target)) {
+                kept.remove(match.capturedStart(), match.capturedLength());
+                at = match.capturedStart();
+            } else {
+                at = match.capturedEnd();
+            }
+        }
+        for (qsizetype at = 0;;) {
+            const QRegularExpressionMatch match = url.match(kept, at);
+            if (!match.hasMatch())
+                break;
+            if (isRemote(match.captured(2))) {
+                kept.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("none"));
+                at = match.capturedStart() + 4;
+            } else {
+                at = match.capturedEnd();
+            }
+        }
+        return kept;
+    }
+
+private:
+    // Elements that are nothing without what they fetch.
+    inline static const QSet<QString> DroppedWhole = {
+        QStringLiteral("img"),    QStringLiteral("link"),  QStringLiteral("embed"),
+        QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("image"),
+        QStringLiteral("input"),
+    };
+
+    static bool fetches(const QString& element, const HtmlAttribute& attribute)
+    {
+        static const QSet<QString> fetching = {
+            QStringLiteral("src"),        QStringLiteral("background"), QStringLiteral("data"),
+            QStringLiteral("poster"),     QStringLiteral("lowsrc"),     QStringLiteral("dynsrc"),
+            QStringLiteral("codebase"),   QStringLiteral("archive"),    QStringLiteral("code"),
+            QStringLiteral("xlink:href"),
+        };
+        if (attribute.name == QStringLiteral("href"))
+            return element != QStringLiteral("a") && element != QStringLiteral("area")
+                   && element != QStringLiteral("base");
+        return fetching.contains(attribute.name);
+    }
+
+    static bool isRefresh(const QList<HtmlAttribute>& attributes)
+    {
+        for (const HtmlAttribute& attribute : attributes) {
+            if (attribute.name == QStringLiteral("http-equiv")
+                && attribute.value.trimmed().compare(QStringLiteral("refresh"), Qt::CaseInsensitive)
+                       == 0)
+                return true;
+        }
+        return false;
+    }
+
+    bool anyRemote(const QStringList& candidates) const
+    {
+        for (const QString& candidate : candidates) {
+            if (isRemote(candidate.trimmed().section(u' ', 0, 0)))
+                return true;
+        }
+        return false;
+    }
+
+    QUrl m_base;
+};
+
 }  // namespace
 
 QString decodeHtmlFile(QByteArrayView bytes)
@@ -176,8 +377,17 @@ QByteArray converterInput(const QString& html, const QString& folderUrl, Convert
 {
     const QList<HtmlToken> tokens = tokenizeHtml(html);
     bool hasBase = false;
-    for (const HtmlToken& token : tokens)
-        hasBase = hasBase || isTag(token, Kind::StartTag, QStringLiteral("base"));
+    RemoteReferences remote{QUrl(folderUrl)};
+    for (const HtmlToken& token : tokens) {
+        if (!hasBase && isTag(token, Kind::StartTag, QStringLiteral("base"))) {
+            hasBase = true;
+            for (const HtmlAttribute& attribute :
+                 tagAttributes(QStringView(html).sliced(token.begin, token.end - token.begin))) {
+                if (attribute.name == QStringLiteral("href"))
+                    remote.setBase(attribute.value);
+            }
+        }
+    }
     QString head = Utf8Declaration;
     if (!hasBase)
         head += QStringLiteral("<base href=\"%1\">").arg(folderUrl.toHtmlEscaped());
@@ -190,11 +400,20 @@ QByteArray converterInput(const QString& html, const QString& folderUrl, Convert
         out += head;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const HtmlToken& token = tokens[i];
-        const QStringView text = QStringView(html).sliced(token.begin, token.end - token.begin);
+        const QStringView original = QStringView(html).sliced(token.begin, token.end - token.begin);
         if (token.kind == Kind::Comment || token.kind == Kind::Bogus)
             continue;
+        // A stylesheet's text follows its start tag.
+        const bool styleText = token.kind == Kind::Text && i > 0
+                               && isTag(tokens[i - 1], Kind::StartTag, QStringLiteral("style"));
+        const QString inert = styleText                      ? remote.css(original.toString())
+                              : token.kind == Kind::StartTag ? remote.tag(token, original)
+                                                             : original.toString();
+        const QStringView text(inert);
         if (isTag(token, Kind::StartTag, QStringLiteral("meta")) && declaresCharset(text)) {
             // dropped: the copy declares its own charset
+        } else if (text.isEmpty() && !original.isEmpty()) {
+            // dropped: it would fetch from elsewhere
         } else if (!tables.take(token, text, out)) {
             out += text;
         }

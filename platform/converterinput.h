@@ -30,7 +30,9 @@ QString decodeHtmlFile(QByteArrayView bytes);
  * The copy of a signature's HTML that LibreOffice converts: UTF-8 with its mark, a
  * <meta> that declares UTF-8 in place of every charset declaration (LibreOffice trusts a
  * declaration over the mark), a <base> naming the original's folder unless the HTML has
- * one (so relative pictures still load), and the changes of the level.
+ * one (so relative pictures still load), nothing that would be fetched from elsewhere
+ * (pictures, stylesheets, frames, CSS url() and @import that resolve to anything but a
+ * local file or inline data; a refresh), and the changes of the level.
  * folderUrl is a file URL ending in "/".
  */
 QByteArray converterInput(const QString& html, const QString& folderUrl, ConverterInputLevel level);

@@ -11,6 +11,7 @@
  * wait is over, so a click cannot start a second run inside the first; a window that
  * waits this way must refuse to close meanwhile, as a close request is no input event.
  * Callbacks that may fire after the wait is gone should hold it through a QPointer.
+ * Works in any thread that has an event dispatcher (the application's, a QThread's).
  */
 class EventWait : public QObject
 {
@@ -18,7 +19,8 @@ public:
     /**
      * Processes events until done() holds (true) or the deadline passes (false).
      * done() is looked at first, and again after every wake(). Once the application is
-     * quitting the wait ends at once with done()'s answer.
+     * quitting the wait ends at once with done()'s answer. A stop asked for from outside
+     * (see Interruption) ends the wait within a tenth of a second by throwing Interrupted.
      */
     bool until(const std::function<bool()>& done, QDeadlineTimer deadline);
 

@@ -3,8 +3,10 @@
 #include "signatureservices.h"
 
 #include <QString>
+#include <chrono>
 #include <memory>
 
+class QObject;
 class TextPage;
 
 /**
@@ -19,27 +21,33 @@ class TextPage;
  */
 QString HtmlToText(const QString& html);
 
-/** The plain-text step of one signature: a fresh page per call, see HtmlToText(). */
+/**
+ * The plain-text step of a signature set: one hidden page, made at the first call (or by
+ * prepareInBackground()), serves every call, its document replaced each time, so that a
+ * click or a thousand rows of a batch do not each pay for a new page. Gives the same text
+ * and errors as HtmlToText(). After a failed call the next one starts on a new page.
+ */
 class WebEnginePlainTextConverter : public PlainTextConverter
 {
 public:
-    QString HtmlToText(const QString& html) override;
-};
+    WebEnginePlainTextConverter();
+    ~WebEnginePlainTextConverter() override;
 
-/**
- * The plain-text step of a batch: one hidden page, made at the first call, serves every
- * call (its document is replaced each time), so a thousand rows do not start a thousand
- * pages. Gives the same text and errors as HtmlToText(). After a failed call the next one
- * starts on a new page.
- */
-class SharedPagePlainTextConverter : public PlainTextConverter
-{
-public:
-    SharedPagePlainTextConverter();
-    ~SharedPagePlainTextConverter() override;
+    /**
+     * Makes the page from the event loop, after the delay, and has it open its blank
+     * document without waiting for it: the first conversion then finds the page ready.
+     */
+    void prepareInBackground(std::chrono::milliseconds delay = {});
 
     QString HtmlToText(const QString& html) override;
 
 private:
+    void makePage();
+
     std::unique_ptr<TextPage> m_page;
+    int m_documents = 0;                 // given to the page so far
+    std::unique_ptr<QObject> m_context;  // ends a preparation still pending when this goes
 };
+
+/** The name the batch knows the same converter by. */
+using SharedPagePlainTextConverter = WebEnginePlainTextConverter;

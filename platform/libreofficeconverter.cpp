@@ -1,23 +1,27 @@
 #include "libreofficeconverter.h"
 
 #include "converterinput.h"
+#include "interruption.h"
+#include "libreofficeoutput.h"
 #include "libreofficeprofile.h"
+#include "libreofficeresident.h"
 #include "libreofficewords.h"
 #include "processgroup.h"
 #include "replacefile.h"
 #include "reportableerror.h"
 #include "rtfpictures.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
-#include <climits>
 #include <utility>
 
 namespace {
@@ -27,6 +31,15 @@ constexpr qsizetype MaxArgumentBytes = 512 * 1024;
 // Runs in a row that made no RTF at all before LibreOffice counts as broken: not one
 // file but the office itself fails (a damaged profile, a missing library).
 constexpr int MaxFruitlessRuns = 3;
+// A copy keeps its file's name where soffice names its output after it, unless the name
+// is this long: LibreOffice makes names of its own from it (".~lock.<name>#") that must
+// still fit the 255 bytes of a file name.
+constexpr qsizetype MaxCopyNameBytes = 200;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("LibreOfficeConverter", text);
+}
 
 // LibreOffice names its output after the input: the name up to its last dot, plus ".rtf"
 // (a leading dot does not count: ".x" gives ".x.rtf").
@@ -80,19 +93,20 @@ QString notConvertedMessage(const QString& htmlPath, const QString& said)
         .arg(shown(htmlPath), reason);
 }
 
-// The file a run broke off on still did so when converted alone from its simplest copy.
-QString brokeOffMessage(const QString& htmlPath, const ProcessGroupOutcome& outcome)
+// The file that made LibreOffice end still did so when converted alone from its simplest
+// copy. exitCode < 0: a signal ended it.
+QString brokeOffMessage(const QString& htmlPath, int exitCode, const QString& output)
 {
     const QString message =
-        outcome.ending == ProcessGroupOutcome::Ending::Crashed
+        exitCode < 0
             ? QStringLiteral("LibreOffice аварийно завершается на файле «%1», даже когда его "
                              "разметка упрощена, и RTF из него не создан.")
                   .arg(shown(htmlPath))
             : QStringLiteral("LibreOffice завершается с кодом %2 на файле «%1», даже когда его "
                              "разметка упрощена, и RTF из него не создан.")
                   .arg(shown(htmlPath))
-                  .arg(outcome.exitCode);
-    return withWords(message, outcome.output);
+                  .arg(exitCode);
+    return withWords(message, output);
 }
 
 // What a run that ended badly says as a whole, LibreOffice's words below it.
@@ -107,22 +121,32 @@ QString runProblem(const ProcessGroupOutcome& outcome)
                      outcome.output);
 }
 
-// Starts as RTF does and ends with the group the start opened (a file cut short does not).
-bool isWholeRtf(const QByteArray& rtf)
+QString timeoutMessage(std::chrono::seconds timeLimit)
 {
-    return rtf.startsWith("{\\rtf") && rtf.trimmed().endsWith('}');
+    return QStringLiteral(
+               "LibreOffice did not finish the conversion to RTF within %1 seconds and was "
+               "stopped.")
+        .arg(timeLimit.count());
 }
 
 // Puts the converted file at its final path; empty when done, else what went wrong.
 // The new file is written beside the target and renamed over it, so the target is
 // replaced in one step (never missing, never half written) and is always a new file,
 // even when the temporary folder is on another file system. Each picture keeps one copy.
-QString putIntoPlace(const QByteArray& rtf, const QString& target, const QString& said)
+QString putIntoPlace(const QByteArray& rtf, const QString& target, const QString& said,
+                     const QStringList& words)
 {
-    // Whatever else the converter may leave under that name, only RTF replaces a signature.
+    // Whatever else the converter may leave under that name, only RTF replaces a signature,
+    // and only RTF that shows the signature.
     if (!isWholeRtf(rtf)) {
         const QString message = QStringLiteral("LibreOffice wrote no RTF for \"%1\": the file "
                                                "it made is not Rich Text Format.")
+                                    .arg(shown(target));
+        return said.isEmpty() ? message : message + u'\n' + said;
+    }
+    if (!showsAnyOf(rtf, words)) {
+        const QString message = tr("LibreOffice wrote an RTF for \"%1\" that holds none of the "
+                                   "signature's text.")
                                     .arg(shown(target));
         return said.isEmpty() ? message : message + u'\n' + said;
     }
@@ -135,19 +159,93 @@ QString putIntoPlace(const QByteArray& rtf, const QString& target, const QString
     return {};
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What LibreOffice's exception says, without the source places it appends
+// (" at /build/libreoffice-.../sfxbasemodel.cxx:3206").
+QString refusalWords(const QString& text)
+{
+    const qsizetype place = text.indexOf(QStringLiteral(" at /"));
+    return (place > 0 ? text.left(place) : text).trimmed();
+}
+
 }  // namespace
+
+// One job's HTML as LibreOffice reads it: copies made for the level the job is at (see
+// ConverterInputLevel), each in a private folder.
+struct LibreOfficeConverter::Job
+{
+    QString original;
+    bool exists = false;
+    QString html{};       // as the file was written
+    QStringList words{};  // of its text, looked for in the RTF
+    ConverterInputLevel level = ConverterInputLevel::Tidy;
+
+    // Reads the original; empty when done, else why not.
+    QString read()
+    {
+        exists = QFileInfo::exists(original);
+        if (!exists)
+            return {};
+        QFile file(original);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("LibreOffice could not convert \"%1\" to RTF: %2")
+                .arg(shown(original), file.errorString());
+        html = decodeHtmlFile(file.readAll());
+        words = htmlWords(html);
+        return {};
+    }
+
+    // Writes the copy at its level to the path; empty when done, else why not.
+    QString writeCopy(const QString& copy) const
+    {
+        const QString folderUrl = QUrl::fromLocalFile(QFileInfo(original).absolutePath() + u'/')
+                                      .toString(QUrl::FullyEncoded);
+        const QByteArray bytes = converterInput(html, folderUrl, level);
+        QFile copyFile(copy);
+        if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !copyFile.open(QIODevice::WriteOnly)
+            || copyFile.write(bytes) != bytes.size() || !copyFile.flush())
+            return QStringLiteral("A copy of \"%1\" for LibreOffice could not be written: %2")
+                .arg(shown(original), copyFile.errorString());
+        return {};
+    }
+};
 
 LibreOfficeConverter::LibreOfficeConverter(LibreOfficeSettings settings)
     : m_settings(std::move(settings))
 {
-    if (m_settings.profileFolder.isEmpty())
-        m_settings.profileFolder = defaultProfileFolder();
 }
+
+LibreOfficeConverter::~LibreOfficeConverter() = default;
 
 QString LibreOfficeConverter::defaultProfileFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
            + QStringLiteral("/kvarelin/libreoffice-profile");
+}
+
+QString LibreOfficeConverter::profileLockPath(const QString& profileFolder)
+{
+    return profileFolder + QStringLiteral(".lock");
+}
+
+QString LibreOfficeConverter::officeHelper()
+{
+    if (qEnvironmentVariableIsSet("KVARELIN_OFFICE_HELPER"))
+        return qEnvironmentVariable("KVARELIN_OFFICE_HELPER");
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    for (const QString& path :
+         {programFolder.filePath(QStringLiteral("kvarelin-office")),
+          programFolder.filePath(QStringLiteral(KVARELIN_OFFICE_HELPER_FROM_PROGRAMS))}) {
+        const QFileInfo helper(path);
+        if (helper.isFile() && helper.isExecutable())
+            return helper.canonicalFilePath();
+    }
+    return {};
 }
 
 QString LibreOfficeConverter::program() const
@@ -160,14 +258,196 @@ QString LibreOfficeConverter::program() const
     return program;
 }
 
-QStringList LibreOfficeConverter::arguments(const QString& outputFolder,
+QString LibreOfficeConverter::residentOfficeProgram(const QString& program) const
+{
+    if (!m_settings.keepOfficeRunning || officeHelper().isEmpty())
+        return {};
+    // soffice and libreoffice are links to LibreOffice's launcher script, which starts
+    // soffice.bin beside it; any other program can only be run as soffice is.
+    const QFileInfo launcher(QFileInfo(program).canonicalFilePath());
+    const QFileInfo office(launcher.fileName() == QStringLiteral("soffice.bin")
+                               ? launcher.filePath()
+                               : launcher.dir().filePath(QStringLiteral("soffice.bin")));
+    const bool launcherName = launcher.fileName() == QStringLiteral("soffice")
+                              || launcher.fileName() == QStringLiteral("soffice.bin");
+    return launcherName && office.isFile() && office.isExecutable() ? office.filePath() : QString();
+}
+
+QStringList LibreOfficeConverter::profileFolders() const
+{
+    if (!m_settings.profileFolder.isEmpty())
+        return {m_settings.profileFolder};
+    const QString base = defaultProfileFolder();
+    QStringList folders{base};
+    for (int i = 2; i <= DefaultProfileCount; ++i)
+        folders.append(base + QStringLiteral("-%1").arg(i));
+    return folders;
+}
+
+QString LibreOfficeConverter::holdProfile(QDeadlineTimer deadline,
+                                          const std::function<void(const QString&)>& notice)
+{
+    if (m_profile)
+        return {};
+    auto held = std::make_unique<HeldLibreOfficeProfile>(
+        takeLibreOfficeProfile(profileFolders(), deadline, notice));
+    if (!held->lock)
+        return held->problem;
+    if (!prepareLibreOfficeProfile(held->folder))
+        return QStringLiteral("The LibreOffice profile folder \"%1\" could not be created.")
+            .arg(shown(held->folder));
+    m_profile = std::move(held);
+    return {};
+}
+
+bool LibreOfficeConverter::keepsOfficeRunning() const
+{
+    return !residentOfficeProgram(program()).isEmpty();
+}
+
+void LibreOfficeConverter::startInBackground(std::chrono::milliseconds delay)
+{
+    if (delay.count() > 0) {
+        m_delayedStart = std::make_unique<QObject>();
+        QTimer::singleShot(delay, m_delayedStart.get(), [this] { startInBackground(); });
+        return;
+    }
+    if (m_converting)
+        return;
+    const std::lock_guard lock(m_mutex);
+    const QString office = residentOfficeProgram(program());
+    if (office.isEmpty())
+        return;
+    // No wait here: a busy profile is waited for by the first conversion. A lock passed
+    // over is told now, as the first conversion will not take a profile again.
+    if (!holdProfile(QDeadlineTimer(0), m_settings.notice).isEmpty())
+        return;
+    if (!m_office)
+        m_office = std::make_unique<ResidentLibreOffice>(officeHelper(), office, m_profile->folder);
+    m_office->start();
+}
+
+QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
+{
+    const std::lock_guard lock(m_mutex);
+    m_converting = true;
+    const auto converted = qScopeGuard([this] { m_converting = false; });
+    if (jobs.isEmpty())
+        return {};
+    const QString program = this->program();
+    if (program.isEmpty())
+        throw WordProcessorUnavailable(QStringLiteral(
+            "LibreOffice was not found: neither soffice nor libreoffice is on the PATH."));
+    if (const QString office = residentOfficeProgram(program); !office.isEmpty()) {
+        if (std::optional<QList<RtfOutcome>> outcomes = convertInOffice(jobs, office))
+            return *outcomes;
+        // The office does not start this way: soffice may still convert, or say why not.
+    }
+    return convertInRuns(jobs, program);
+}
+
+std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QList<RtfJob>& jobs,
+                                                                       const QString& officeProgram)
+{
+    QList<RtfOutcome> outcomes;
+    const auto failAll = [&](const QString& problem) {
+        while (outcomes.size() < jobs.size())
+            outcomes.append(RtfOutcome::failure(problem));
+        return outcomes;
+    };
+    if (const QString problem =
+            holdProfile(QDeadlineTimer(m_settings.timeLimit), m_settings.notice);
+        !problem.isEmpty())
+        return failAll(problem);
+    if (!m_office)
+        m_office =
+            std::make_unique<ResidentLibreOffice>(officeHelper(), officeProgram, m_profile->folder);
+
+    // The copies hold people's signatures: a private folder, removed however this ends.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kvarelin-rtf-XXXXXX"));
+    if (!work.isValid())
+        return failAll(tr("A temporary folder for the RTF conversion could not be created: %1")
+                           .arg(work.errorString()));
+
+    // A stop request ends the office at once, wherever it finds this call.
+    auto stopOnInterruption = qScopeGuard([this] { m_office->kill(); });
+    for (qsizetype index = 0; index < jobs.size(); ++index) {
+        Interruption::throwIfRequested();
+        const RtfJob& rtfJob = jobs[index];
+        Job job{rtfJob.htmlPath};
+        if (const QString problem = job.read(); !problem.isEmpty()) {
+            outcomes.append(RtfOutcome::failure(problem));
+            continue;
+        }
+        if (!job.exists) {
+            // As soffice says it of a file it cannot find.
+            outcomes.append(RtfOutcome::failure(notConvertedMessage(
+                job.original, QStringLiteral("Error: source file could not be loaded"))));
+            continue;
+        }
+        QString problem;
+        for (;;) {
+            const QString name = QStringLiteral("%1-%2").arg(index).arg(int(job.level));
+            const QString copy = work.filePath(name + QStringLiteral(".htm"));
+            const QString rtf = work.filePath(name + QStringLiteral(".rtf"));
+            problem = job.writeCopy(copy);
+            if (!problem.isEmpty())
+                break;
+            const ResidentAnswer answer = m_office->convert(copy, rtf, m_settings.timeLimit);
+            QFile::remove(copy);
+            const bool lastTry = job.level == ConverterInputLevel::Tableless;
+            switch (answer.kind) {
+            case ResidentAnswer::Kind::Done:
+                problem = putIntoPlace(readAll(rtf), rtfJob.rtfPath, QString(), job.words);
+                QFile::remove(rtf);
+                break;
+            case ResidentAnswer::Kind::Refused:
+                problem = QStringLiteral("LibreOffice could not convert \"%1\" to RTF: %2")
+                              .arg(shown(job.original), refusalWords(answer.text));
+                break;
+            case ResidentAnswer::Kind::OfficeEnded: {
+                // "exit 3", or "signal 6" and anything else: a crash.
+                const QString how = answer.text;
+                const int exitCode =
+                    how.startsWith(QStringLiteral("exit ")) ? how.mid(5).toInt() : -1;
+                problem = brokeOffMessage(job.original, exitCode, answer.output);
+                break;
+            }
+            case ResidentAnswer::Kind::TimedOut:
+                problem = timeoutMessage(m_settings.timeLimit);
+                break;
+            case ResidentAnswer::Kind::Unavailable:
+                stopOnInterruption.dismiss();
+                if (outcomes.isEmpty())
+                    return std::nullopt;
+                // Started once, it no longer does: the files left go the other way.
+                outcomes.append(convertInRuns(jobs.mid(index), QString()));
+                return outcomes;
+            }
+            // A file the office made nothing of, or ended on, gets one more try from its
+            // simplest copy; a file that timed out would only time out again.
+            const bool retry = !lastTry
+                               && (answer.kind == ResidentAnswer::Kind::Refused
+                                   || answer.kind == ResidentAnswer::Kind::OfficeEnded);
+            if (!retry)
+                break;
+            job.level = ConverterInputLevel::Tableless;
+        }
+        outcomes.append(problem.isEmpty() ? RtfOutcome::success() : RtfOutcome::failure(problem));
+    }
+    stopOnInterruption.dismiss();
+    return outcomes;
+}
+
+QStringList LibreOfficeConverter::arguments(const QString& profileFolder,
+                                            const QString& outputFolder,
                                             const QStringList& inputs) const
 {
     // Writer's own HTML import ("HTML (StarWriter)") makes a text document, which has an
     // RTF export; the default web import does not. Inputs go as file URLs, so that names
     // outside ASCII survive whatever locale LibreOffice runs in.
     QStringList arguments{
-        QStringLiteral("-env:UserInstallation=") + fileUrl(m_settings.profileFolder),
+        QStringLiteral("-env:UserInstallation=") + fileUrl(profileFolder),
         QStringLiteral("--headless"),
         QStringLiteral("--invisible"),
         QStringLiteral("--nologo"),
@@ -185,8 +465,10 @@ QStringList LibreOfficeConverter::arguments(const QString& outputFolder,
     return arguments;
 }
 
-QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
+QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
+                                                      const QString& givenProgram)
 {
+    const QString program = givenProgram.isEmpty() ? this->program() : givenProgram;
     QList<RtfOutcome> outcomes(jobs.size());
     QList<bool> answered(jobs.size(), false);
     const auto answer = [&](qsizetype job, const QString& problem) {
@@ -200,123 +482,118 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
         }
         return outcomes;
     };
-    if (jobs.isEmpty())
-        return outcomes;
-
-    const QString program = this->program();
-    if (program.isEmpty())
-        throw WordProcessorUnavailable(QStringLiteral(
-            "LibreOffice was not found: neither soffice nor libreoffice is on the PATH."));
-
-    if (!prepareLibreOfficeProfile(m_settings.profileFolder))
-        return failAll(QStringLiteral("The LibreOffice profile folder \"%1\" could not be created.")
-                           .arg(shown(m_settings.profileFolder)));
 
     // One profile serves one running office: a second Kvarelin (a window, a script) that
-    // converts at the same time waits for this one instead of failing half-way. The lock
-    // is never taken over while its owner lives, however long a conversion takes.
+    // converts at the same time takes another profile, or waits for this one. A profile
+    // this converter holds for its resident office is used as it is.
     const QDeadlineTimer deadline(m_settings.timeLimit);
-    QLockFile profileLock(profileLockPath(m_settings.profileFolder));
-    profileLock.setStaleLockTime(0);
-    if (!profileLock.tryLock(int(qMin<qint64>(deadline.remainingTime(), INT_MAX))))
-        return failAll(
-            QStringLiteral(
-                "The LibreOffice profile \"%1\" stayed in use by another program for %2 seconds.")
-                .arg(shown(m_settings.profileFolder))
-                .arg(m_settings.timeLimit.count()));
+    std::unique_ptr<HeldLibreOfficeProfile> callProfile;
+    QString profileFolder;
+    if (m_profile) {
+        profileFolder = m_profile->folder;
+    } else {
+        callProfile = std::make_unique<HeldLibreOfficeProfile>(
+            takeLibreOfficeProfile(profileFolders(), deadline, m_settings.notice));
+        if (!callProfile->lock)
+            return failAll(callProfile->problem);
+        profileFolder = callProfile->folder;
+        if (!prepareLibreOfficeProfile(profileFolder))
+            return failAll(
+                QStringLiteral("The LibreOffice profile folder \"%1\" could not be created.")
+                    .arg(shown(profileFolder)));
+    }
 
-    QTemporaryDir work;
+    // The copies hold people's signatures: a private folder, removed however this ends.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kvarelin-rtf-XXXXXX"));
     if (!work.isValid())
         return failAll(
             QStringLiteral("A temporary folder for the RTF conversion could not be created: %1")
                 .arg(work.errorString()));
 
-    // LibreOffice reads a copy of each file made for the level the job is at (see
-    // ConverterInputLevel), named as the file is, so that its output keeps the file's name.
-    // A file that is not there goes to LibreOffice as it is, and LibreOffice says so.
-    QList<ConverterInputLevel> level(jobs.size(), ConverterInputLevel::Tidy);
+    // LibreOffice reads a copy of each file, named as the file is (soffice names its
+    // output after it) unless the name is too long. A file that is not there goes to
+    // LibreOffice as it is, and LibreOffice says so.
+    QList<Job> job(jobs.size());
     QStringList input(jobs.size());
     QList<bool> copied(jobs.size(), false);
-    const auto prepare = [&](qsizetype job) {
-        const QString& original = jobs[job].htmlPath;
-        input[job] = original;
-        copied[job] = false;
-        if (!QFileInfo::exists(original))
+    const auto prepare = [&](qsizetype index) {
+        Job& current = job[index];
+        input[index] = current.original;
+        copied[index] = false;
+        if (!current.exists)
             return true;
-        QFile file(original);
-        if (!file.open(QIODevice::ReadOnly)) {
-            answer(job, QStringLiteral("LibreOffice could not convert \"%1\" to RTF: %2")
-                            .arg(shown(original), file.errorString()));
-            return false;
-        }
         const QString folder =
-            work.filePath(QStringLiteral("input/%1-%2").arg(job).arg(static_cast<int>(level[job])));
-        const QString copy = folder + u'/' + QFileInfo(original).fileName();
-        const QString folderUrl = QUrl::fromLocalFile(QFileInfo(original).absolutePath() + u'/')
-                                      .toString(QUrl::FullyEncoded);
-        const QByteArray bytes =
-            converterInput(decodeHtmlFile(file.readAll()), folderUrl, level[job]);
-        QFile copyFile(copy);
-        if (!QDir().mkpath(folder) || !copyFile.open(QIODevice::WriteOnly)
-            || copyFile.write(bytes) != bytes.size() || !copyFile.flush()) {
-            answer(job, QStringLiteral("A copy of \"%1\" for LibreOffice could not be written: %2")
-                            .arg(shown(original), copyFile.errorString()));
+            work.filePath(QStringLiteral("input/%1-%2").arg(index).arg(int(current.level)));
+        const QString name = QFileInfo(current.original).fileName();
+        const QString copy =
+            folder + u'/'
+            + (name.toUtf8().size() <= MaxCopyNameBytes ? name
+                                                        : QStringLiteral("%1.htm").arg(index));
+        if (const QString problem = current.writeCopy(copy); !problem.isEmpty()) {
+            answer(index, problem);
             return false;
         }
-        input[job] = copy;
-        copied[job] = true;
+        input[index] = copy;
+        copied[index] = true;
         return true;
     };
 
     QList<qsizetype> queue;
-    for (qsizetype job = 0; job < jobs.size(); ++job) {
-        if (prepare(job))
-            queue.append(job);
+    for (qsizetype index = 0; index < jobs.size(); ++index) {
+        job[index].original = jobs[index].htmlPath;
+        if (const QString problem = job[index].read(); !problem.isEmpty())
+            answer(index, problem);
+        else if (prepare(index))
+            queue.append(index);
     }
     // A file LibreOffice made nothing from gets one more try from its simplest copy.
-    const auto retryOrFail = [&](qsizetype job, const QString& problem) {
-        if (copied[job] && level[job] == ConverterInputLevel::Tidy) {
-            level[job] = ConverterInputLevel::Tableless;
-            if (prepare(job))
-                queue.append(job);
+    const auto retryOrFail = [&](qsizetype index, const QString& problem) {
+        if (copied[index] && job[index].level == ConverterInputLevel::Tidy) {
+            job[index].level = ConverterInputLevel::Tableless;
+            if (prepare(index))
+                queue.append(index);
         } else {
-            answer(job, problem);
+            answer(index, problem);
         }
     };
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The headless plug-in: LibreOffice then never looks for a display.
     environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
+    // Its own temporary files stay among ours and go with them, and so does the user
+    // configuration folder it makes as it starts (~/.config, unless the one named exists):
+    // its settings are in its profile.
+    environment.insert(QStringLiteral("TMPDIR"), work.path());
+    const QString configuration = work.filePath(QStringLiteral("config"));
+    QDir().mkpath(configuration);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration);
 
-    const QString timeoutMessage =
-        QStringLiteral(
-            "LibreOffice did not finish the conversion to RTF within %1 seconds and was stopped.")
-            .arg(m_settings.timeLimit.count());
+    const QString timedOut = timeoutMessage(m_settings.timeLimit);
     int runs = 0;
     int fruitlessRuns = 0;
     while (!queue.isEmpty()) {
         const QList<qsizetype> run = nextRun(queue, input);
-        for (const qsizetype job : run)
-            queue.removeOne(job);
+        for (const qsizetype index : run)
+            queue.removeOne(index);
         const QString outputFolder = work.filePath(QString::number(runs++));
         if (!QDir().mkpath(outputFolder))
             return failAll(QStringLiteral("The temporary folder \"%1\" could not be created.")
                                .arg(shown(outputFolder)));
         QStringList inputs;
-        for (const qsizetype job : run)
-            inputs.append(input[job]);
+        for (const qsizetype index : run)
+            inputs.append(input[index]);
 
         if (deadline.hasExpired())
-            return failAll(timeoutMessage);
+            return failAll(timedOut);
         const ProcessGroupOutcome outcome =
-            runProcessGroup(program, arguments(outputFolder, inputs), environment,
+            runProcessGroup(program, arguments(profileFolder, outputFolder, inputs), environment,
                             std::chrono::milliseconds(deadline.remainingTime()));
         switch (outcome.ending) {
         case ProcessGroupOutcome::Ending::FailedToStart:
             throw WordProcessorUnavailable(
                 QStringLiteral("LibreOffice (%1) could not be started: %2")
                     .arg(program, outcome.startError));
-        case ProcessGroupOutcome::Ending::TimedOut: return failAll(timeoutMessage);
+        case ProcessGroupOutcome::Ending::TimedOut: return failAll(timedOut);
         case ProcessGroupOutcome::Ending::Crashed:
         case ProcessGroupOutcome::Ending::Finished: break;
         }
@@ -328,16 +605,17 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
         QList<qsizetype> unfinished;
         QStringList saidOfUnfinished;
         for (qsizetype i = 0; i < run.size(); ++i) {
-            const qsizetype job = run[i];
-            QFile converted(QDir(outputFolder).filePath(outputName(input[job])));
+            const qsizetype index = run[i];
+            QFile converted(QDir(outputFolder).filePath(outputName(input[index])));
             const QByteArray rtf =
                 converted.open(QIODevice::ReadOnly) ? converted.readAll() : QByteArray();
             // An office that broke off may leave the file it was writing half done.
             if (!converted.exists() || (brokeOff && !isWholeRtf(rtf))) {
-                unfinished.append(job);
+                unfinished.append(index);
                 saidOfUnfinished.append(said.value(i));
             } else {
-                answer(job, putIntoPlace(rtf, jobs[job].rtfPath, said.value(i)));
+                answer(index,
+                       putIntoPlace(rtf, jobs[index].rtfPath, said.value(i), job[index].words));
             }
         }
         fruitlessRuns = unfinished.size() < run.size() ? 0 : fruitlessRuns + 1;
@@ -346,10 +624,10 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
 
         if (fruitlessRuns >= MaxFruitlessRuns) {
             for (qsizetype i = 0; i < unfinished.size(); ++i) {
-                const qsizetype job = unfinished[i];
-                answer(job, brokeOff
-                                ? runProblem(outcome)
-                                : notConvertedMessage(jobs[job].htmlPath, saidOfUnfinished[i]));
+                const qsizetype index = unfinished[i];
+                answer(index, brokeOff
+                                  ? runProblem(outcome)
+                                  : notConvertedMessage(jobs[index].htmlPath, saidOfUnfinished[i]));
             }
             return failAll(brokeOff ? runProblem(outcome)
                                     : QStringLiteral("LibreOffice made no RTF file in %1 runs.")
@@ -360,7 +638,9 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
             // nothing from; those after it were never tried and go again as they are.
             const qsizetype brokeOn = unfinished.takeFirst();
             queue = unfinished + queue;
-            retryOrFail(brokeOn, brokeOffMessage(jobs[brokeOn].htmlPath, outcome));
+            const int exitCode =
+                outcome.ending == ProcessGroupOutcome::Ending::Crashed ? -1 : outcome.exitCode;
+            retryOrFail(brokeOn, brokeOffMessage(jobs[brokeOn].htmlPath, exitCode, outcome.output));
         } else {
             for (qsizetype i = 0; i < unfinished.size(); ++i)
                 retryOrFail(unfinished[i],
@@ -368,9 +648,4 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
         }
     }
     return outcomes;
-}
-
-QString LibreOfficeConverter::profileLockPath(const QString& profileFolder)
-{
-    return profileFolder + QStringLiteral(".lock");
 }

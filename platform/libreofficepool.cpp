@@ -12,20 +12,21 @@
 
 namespace {
 
-// An office pays for its start: the jobs are spread over every converter only when each
-// then gets at least this many files. A shorter list is cut at the per-run limit only.
-constexpr qsizetype MinFilesPerRun = 50;
+// A second office pays for its start (a second of a core, a hundred megabytes and more)
+// only when each office then gets at least this many files.
+constexpr qsizetype MinFilesPerOffice = 50;
+// A resident office takes its files in slices this small, so that an office that falls
+// behind (it was replaced after a crash, say) leaves the rest to the other.
+constexpr qsizetype FilesPerResidentSlice = 25;
 
-// The job list cut into consecutive slices: [from, to) each.
-QList<std::pair<qsizetype, qsizetype>> slicesOf(qsizetype jobs, qsizetype converters)
+// The job list cut into consecutive slices of at most perSlice jobs: [from, to) each,
+// their count a multiple of the busy converters where that makes equal shares.
+QList<std::pair<qsizetype, qsizetype>> slicesOf(qsizetype jobs, qsizetype converters,
+                                                qsizetype perSlice)
 {
-    const qsizetype perRun = LibreOfficeConverter::MaxFilesPerRun;
-    qsizetype count = (jobs + perRun - 1) / perRun;
-    if (jobs >= converters * MinFilesPerRun) {
-        // Equal shares for the converters, so that none is left with a lone last run.
-        count = std::max(count, converters);
-        count = (count + converters - 1) / converters * converters;
-    }
+    qsizetype count = (jobs + perSlice - 1) / perSlice;
+    count = std::max(count, converters);
+    count = (count + converters - 1) / converters * converters;
     count = std::clamp<qsizetype>(count, 1, std::max<qsizetype>(1, jobs));
 
     QList<std::pair<qsizetype, qsizetype>> slices;
@@ -36,25 +37,38 @@ QList<std::pair<qsizetype, qsizetype>> slicesOf(qsizetype jobs, qsizetype conver
 
 }  // namespace
 
-std::unique_ptr<LibreOfficePool> LibreOfficePool::forBatch(int most)
+std::unique_ptr<LibreOfficePool>
+LibreOfficePool::forBatch(int most, const std::function<void(const QString&)>& notice)
 {
     // Each office needs its own profile and a hundred megabytes or more, and the browser
     // engine that makes the plain text meanwhile needs a core too.
     const int count = qBound(1, QThread::idealThreadCount(), std::max(1, most));
-    std::vector<std::unique_ptr<RtfConverter>> converters;
-    for (int i = 0; i < count; ++i) {
-        LibreOfficeSettings settings;
-        settings.profileFolder =
-            LibreOfficeConverter::defaultProfileFolder() + QStringLiteral("-batch-%1").arg(i + 1);
+    std::vector<std::unique_ptr<LibreOfficeConverter>> converters;
+    LibreOfficeSettings settings;
+    settings.notice = notice;
+    for (int i = 0; i < count; ++i)
         converters.push_back(std::make_unique<LibreOfficeConverter>(settings));
-    }
     return std::make_unique<LibreOfficePool>(std::move(converters));
 }
 
-LibreOfficePool::LibreOfficePool(std::vector<std::unique_ptr<RtfConverter>> converters)
+LibreOfficePool::LibreOfficePool(std::vector<std::unique_ptr<LibreOfficeConverter>> converters)
     : m_converters(std::move(converters))
 {
     Q_ASSERT(!m_converters.empty());
+}
+
+LibreOfficePool::~LibreOfficePool() = default;
+
+qsizetype LibreOfficePool::convertersFor(qsizetype jobs) const
+{
+    const qsizetype converters = qsizetype(m_converters.size());
+    return jobs >= converters * MinFilesPerOffice ? converters : 1;
+}
+
+void LibreOfficePool::startInBackground(qsizetype jobs)
+{
+    for (qsizetype i = 0; i < convertersFor(jobs); ++i)
+        m_converters[size_t(i)]->startInBackground();
 }
 
 QList<RtfOutcome> LibreOfficePool::convertToRtf(const QList<RtfJob>& jobs)
@@ -62,15 +76,20 @@ QList<RtfOutcome> LibreOfficePool::convertToRtf(const QList<RtfJob>& jobs)
     QList<RtfOutcome> outcomes(jobs.size());
     if (jobs.isEmpty())
         return outcomes;
-    const auto slices = slicesOf(jobs.size(), qsizetype(m_converters.size()));
+    const qsizetype busy = convertersFor(jobs.size());
+    // An office started per call pays for each start: as few calls as its limit allows.
+    const qsizetype perSlice = m_converters.front()->keepsOfficeRunning()
+                                   ? FilesPerResidentSlice
+                                   : LibreOfficeConverter::MaxFilesPerRun;
+    const auto slices = slicesOf(jobs.size(), busy, perSlice);
 
     std::atomic<qsizetype> next{0};
-    std::atomic<bool> unavailable{false};
+    std::atomic<bool> stopped{false};
     std::mutex mutex;
     std::exception_ptr stopError;
 
-    const auto work = [&](RtfConverter& converter) {
-        for (qsizetype slice = next++; slice < slices.size() && !unavailable; slice = next++) {
+    const auto work = [&](LibreOfficeConverter& converter) {
+        for (qsizetype slice = next++; slice < slices.size() && !stopped; slice = next++) {
             const auto [from, to] = slices[slice];
             try {
                 const QList<RtfOutcome> answered =
@@ -80,14 +99,14 @@ QList<RtfOutcome> LibreOfficePool::convertToRtf(const QList<RtfJob>& jobs)
                     outcomes[from + i] = answered[i];
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(mutex);
-                if (!unavailable.exchange(true))
+                if (!stopped.exchange(true))
                     stopError = std::current_exception();
             }
         }
     };
 
     // The first converter works in this thread, the others each in a thread of their own.
-    const qsizetype helpers = std::min(qsizetype(m_converters.size()), slices.size()) - 1;
+    const qsizetype helpers = std::min(busy, slices.size()) - 1;
     std::vector<std::unique_ptr<QThread>> threads;
     {
         // The threads use the locals above: however this block is left, it waits for them.

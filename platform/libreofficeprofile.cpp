@@ -1,9 +1,15 @@
 #include "libreofficeprofile.h"
 
+#include "eventwait.h"
+#include "interruption.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSysInfo>
+#include <optional>
 
 namespace {
 
@@ -48,6 +54,82 @@ void recordVersion(const QString& profileFolder)
         file.commit();
 }
 
+// How often a busy profile is looked at again while waiting for it.
+constexpr std::chrono::milliseconds RetryInterval(100);
+// A lock file is made empty and written a moment later: this long it may look empty.
+constexpr std::chrono::milliseconds WritingTime(300);
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("LibreOfficeProfile", text);
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A lock file whose owner cannot be known, or that cannot be taken over when its owner is
+// gone: what it is and what to do about it.
+std::optional<QString> lockProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    if (info.isSymLink() && !info.exists())
+        return tr("The LibreOffice profile lock \"%1\" is a link to \"%2\", which does not "
+                  "exist. Remove the link if no Kvarelin program runs.")
+            .arg(shown(path), shown(info.symLinkTarget()));
+    if (!info.exists()) {
+        if (folder.exists() && !folder.isWritable())
+            return tr("The LibreOffice profile lock \"%1\" cannot be made: you may not write "
+                      "to the folder \"%2\".")
+                .arg(shown(path), shown(folder.absoluteFilePath()));
+        return std::nullopt;
+    }
+    if (!folder.isWritable() || !info.isWritable())
+        return tr("The LibreOffice profile lock \"%1\" may not be changed by you (it belongs to "
+                  "%2). Remove it, or have it removed, if no Kvarelin program of that user runs.")
+            .arg(shown(path), info.owner().isEmpty() ? tr("another user") : info.owner());
+    if (!info.isReadable())
+        return tr("The LibreOffice profile lock \"%1\" cannot be read. Remove it if no Kvarelin "
+                  "program runs.")
+            .arg(shown(path));
+
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    for (int look = 0;; ++look) {
+        if (QLockFile(path).getLockInfo(&pid, &host, &application))
+            break;
+        if (!QFileInfo::exists(path))
+            return std::nullopt;  // its owner just let it go
+        if (look > 0)
+            return QFileInfo(path).size() == 0
+                       ? tr("The LibreOffice profile lock \"%1\" is empty. Remove it if no "
+                            "Kvarelin program runs.")
+                             .arg(shown(path))
+                       : tr("The LibreOffice profile lock \"%1\" holds no owner this program "
+                            "understands. Remove it if no Kvarelin program runs.")
+                             .arg(shown(path));
+        // It may be in the middle of being written.
+        EventWait pause;
+        pause.until([] { return false; }, QDeadlineTimer(WritingTime));
+    }
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return tr("The LibreOffice profile lock \"%1\" was made by process %2 on the computer "
+                  "\"%3\", so this computer cannot tell whether it is still in use. If no "
+                  "Kvarelin program runs there, remove the file.")
+            .arg(shown(path))
+            .arg(pid)
+            .arg(host);
+    return std::nullopt;
+}
+
+QString lockPathOf(const QString& profileFolder)
+{
+    return profileFolder + QStringLiteral(".lock");
+}
+
 }  // namespace
 
 bool prepareLibreOfficeProfile(const QString& profileFolder)
@@ -56,4 +138,96 @@ bool prepareLibreOfficeProfile(const QString& profileFolder)
         return false;
     recordVersion(profileFolder);
     return true;
+}
+
+HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadlineTimer deadline,
+                                              const std::function<void(const QString&)>& notice)
+{
+    HeldLibreOfficeProfile held;
+    QStringList busy;
+    QStringList passedOver;  // what was wrong with the locks of folders not used
+    // Takes the folder; the locks passed over on the way are told with the folder used.
+    const auto take = [&](const QString& folder, std::unique_ptr<QLockFile> lock) {
+        held.folder = folder;
+        held.lock = std::move(lock);
+        if (notice) {
+            for (const QString& problem : passedOver)
+                notice(problem + u' '
+                       + tr("Another profile is used instead: \"%1\".").arg(shown(folder)));
+        }
+        return std::move(held);
+    };
+    for (const QString& folder : folders) {
+        const QString path = lockPathOf(folder);
+        // The lock lies beside the profile: its folder must be there first.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (const std::optional<QString> problem = lockProblem(path)) {
+            if (folders.size() == 1) {
+                held.problem = *problem;
+                return held;
+            }
+            passedOver.append(*problem);
+            continue;
+        }
+        auto lock = std::make_unique<QLockFile>(path);
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0))
+            return take(folder, std::move(lock));
+        if (lock->error() != QLockFile::LockFailedError) {
+            held.problem =
+                tr("The LibreOffice profile lock \"%1\" cannot be made.").arg(shown(path));
+            return held;
+        }
+        busy.append(folder);
+    }
+    if (busy.isEmpty()) {
+        held.problem = passedOver.value(0);
+        return held;
+    }
+
+    // Every usable profile serves a running office: wait for the first to come free.
+    if (deadline.hasExpired()) {
+        held.problem =
+            QStringLiteral("The LibreOffice profile \"%1\" is in use by another program.")
+                .arg(shown(busy.first()));
+        return held;
+    }
+    qint64 owner = 0;
+    QString host;
+    QString application;
+    QLockFile(lockPathOf(busy.first())).getLockInfo(&owner, &host, &application);
+    const qint64 seconds = (deadline.remainingTime() + 999) / 1000;
+    if (notice)
+        notice(busy.size() == 1
+                   ? tr("Waiting up to %1 seconds for the LibreOffice profile \"%2\", which "
+                        "another program (process %3) uses.")
+                         .arg(seconds)
+                         .arg(shown(busy.first()))
+                         .arg(owner)
+                   : tr("Waiting up to %1 seconds for one of %2 LibreOffice profiles, which "
+                        "other programs use (\"%3\" and the next ones).")
+                         .arg(seconds)
+                         .arg(busy.size())
+                         .arg(shown(busy.first())));
+    EventWait wait;
+    for (;;) {
+        for (const QString& folder : busy) {
+            auto lock = std::make_unique<QLockFile>(lockPathOf(folder));
+            lock->setStaleLockTime(0);
+            if (lock->tryLock(0))
+                return take(folder, std::move(lock));
+        }
+        Interruption::throwIfRequested();
+        if (deadline.hasExpired())
+            break;
+        wait.until([] { return false; },
+                   QDeadlineTimer(std::min<qint64>(RetryInterval.count(),
+                                                   std::max<qint64>(0, deadline.remainingTime()))));
+    }
+    held.problem =
+        QStringLiteral("The LibreOffice profile \"%1\" stayed in use by another program for %2 "
+                       "seconds.")
+            .arg(shown(busy.first()))
+            .arg(seconds);
+    return held;
 }

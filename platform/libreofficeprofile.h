@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QDeadlineTimer>
+#include <QLockFile>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 
 /**
  * Makes the LibreOffice profile folder when missing and records in it that LibreOffice
@@ -14,3 +19,28 @@
  * made; failing to record the version only costs time and is not reported.
  */
 bool prepareLibreOfficeProfile(const QString& profileFolder);
+
+/** A profile folder that one office of this program may use while this is held. */
+struct HeldLibreOfficeProfile
+{
+    QString folder;
+    std::unique_ptr<QLockFile> lock;
+    /** Why no profile could be taken; then folder is empty and no lock is held. */
+    QString problem;
+};
+
+/**
+ * Takes the first of the profile folders that no other office uses: its lock file
+ * (<folder>.lock) is held until the result goes. A lock is never taken over while its
+ * owner lives; a dead owner's is taken over at once.
+ *
+ * A lock that cannot be judged (empty, unreadable, a link to nowhere, made on another
+ * computer, one this user may not change) is named with what to do: with a single
+ * folder that is the problem at once, with several the folder is passed over and
+ * notice() is told. When every folder is in use, notice() is told at once what is waited
+ * for and how long at most, and the first to come free is taken; at the deadline the
+ * problem says so (a deadline already passed: no wait and no word of one). Throws
+ * Interrupted on a stop request while waiting.
+ */
+HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadlineTimer deadline,
+                                              const std::function<void(const QString&)>& notice);

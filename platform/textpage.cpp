@@ -95,26 +95,31 @@ TextPage::TextPage()
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    QObject::connect(&m_page, &QWebEnginePage::loadFinished, &m_wait, [this](bool ok) {
+        if (m_page.url() != BlankPage)
+            return;
+        m_blankFinished = true;
+        m_blankOk = ok;
+        m_wait.wake();
+    });
 }
 
-bool TextPage::loadBlankPage(QDeadlineTimer deadline)
+void TextPage::openBlankPage()
 {
-    struct Load
-    {
-        bool finished = false;
-        bool ok = false;
-    };
-    Load load;
-    const QMetaObject::Connection connection =
-        QObject::connect(&m_page, &QWebEnginePage::loadFinished, &m_wait, [&](bool ok) {
-            load.finished = true;
-            load.ok = ok;
-            m_wait.wake();
-        });
+    m_blankRequested = true;
+    m_blankFinished = false;
     m_page.load(BlankPage);
-    const bool answered = m_wait.until([&] { return load.finished; }, deadline);
-    QObject::disconnect(connection);
-    if (answered && !load.ok)
+}
+
+bool TextPage::waitForBlankPage(QDeadlineTimer deadline)
+{
+    if (!m_blankRequested)
+        openBlankPage();
+    const bool answered = m_wait.until([this] { return m_blankFinished; }, deadline);
+    if (answered && !m_blankOk)
         throw ReportableError(QStringLiteral("The browser engine could not open a blank page."));
     return answered;
 }
@@ -145,19 +150,20 @@ QString TextPage::extractText(const QString& html, std::chrono::seconds timeLimi
 {
     const QDeadlineTimer deadline(timeLimit);
     // The previous document may have moved the page elsewhere (a refresh tag, say).
-    if (m_page.url() != BlankPage && !loadBlankPage(deadline))
+    if (m_page.url() != BlankPage)
+        m_blankRequested = false;
+    if (!waitForBlankPage(deadline))
         throwNoAnswer(timeLimit);
 
     std::optional<QVariant> answer = runScript(extractionScript(html), deadline);
     // Should the parser still wait for something the document loads, the text is read
     // once it is done: everything from elsewhere is refused at once, so that is soon.
     while (answer && answer->toMap().contains(QStringLiteral("loading"))) {
-        bool paused = false;
-        QTimer::singleShot(PollInterval, &m_wait, [&] {
-            paused = true;
-            m_wait.wake();
-        });
-        if (!m_wait.until([&] { return paused; }, deadline))
+        QTimer pause;
+        pause.setSingleShot(true);
+        QObject::connect(&pause, &QTimer::timeout, &m_wait, [this] { m_wait.wake(); });
+        pause.start(PollInterval);
+        if (!m_wait.until([&pause] { return !pause.isActive(); }, deadline))
             throwNoAnswer(timeLimit);
         answer = runScript(ReadText, deadline);
     }

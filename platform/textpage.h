@@ -13,7 +13,8 @@
 /**
  * A hidden browser page that turns HTML into the text the browser would show for it.
  * It has its own off-the-record profile (nothing is written to disk), loads nothing from
- * the network and runs none of the HTML's scripts. One page serves any number of calls.
+ * the network or from local files and runs none of the HTML's scripts. One page serves
+ * any number of calls.
  */
 class TextPage
 {
@@ -23,18 +24,24 @@ public:
     TextPage& operator=(const TextPage&) = delete;
 
     /**
+     * Starts opening the blank document the HTML goes into, without waiting for it, so
+     * that the first extractText() need not.
+     */
+    void openBlankPage();
+
+    /**
      * Replaces the page's document with the HTML and returns document.body.innerText.
      * Stylesheets and scripts the HTML would fetch (a font's @import in the body, say) are
      * taken out first, so the text never waits for, nor depends on, anything from elsewhere.
      * Throws ReportableError when the document has no body element (a frameset) or the
-     * engine has not answered within the time limit; after a timeout the page is of no
-     * further use.
+     * engine has not answered within the time limit, Interrupted on a stop request; after
+     * either the page is of no further use.
      */
     QString extractText(const QString& html, std::chrono::seconds timeLimit);
 
 private:
     // False when the deadline passed first.
-    bool loadBlankPage(QDeadlineTimer deadline);
+    bool waitForBlankPage(QDeadlineTimer deadline);
     // The script's value, run in the isolated world; nothing when the deadline passed first.
     std::optional<QVariant> runScript(const QString& script, QDeadlineTimer deadline);
 
@@ -44,4 +51,8 @@ private:
     QWebEngineProfile m_profile;
     QWebEnginePage m_page;
     EventWait m_wait;
+    // The blank page's load: asked for, finished, and how.
+    bool m_blankRequested = false;
+    bool m_blankFinished = false;
+    bool m_blankOk = false;
 };

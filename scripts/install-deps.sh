@@ -9,6 +9,8 @@ packages=(
     libcsv-dev libldap-dev libglib2.0-dev pkg-config
     # The translation catalogues: lupdate and lrelease, and Qt's own texts in Russian
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    # LibreOffice's SDK: the UNO headers and libraries of the helper that keeps it running
+    libreoffice-dev
     # Running: the RTF converter and the fonts signatures use
     libreoffice-writer-nogui
     fonts-liberation2 fonts-dejavu-core

@@ -56,6 +56,14 @@ QFont windowFont()
 
 struct TForm1::PlatformServices
 {
+    // LibreOffice and the text page get ready while the user types, once the window and
+    // its preview have shown.
+    PlatformServices()
+    {
+        rtf.startInBackground(std::chrono::milliseconds(600));
+        plainText.prepareInBackground(std::chrono::milliseconds(600));
+    }
+
     WebEnginePlainTextConverter plainText;
     LibreOfficeConverter rtf;
     DesktopFolderOpener folderOpener;

@@ -36,6 +36,8 @@ private slots:
     void tidyCopy_data();
     void tidyCopy();
     void tablelessCopyKeepsEveryText();
+    void remoteReferencesAreInert_data();
+    void remoteReferencesAreInert();
     void fileTextFollowsTheMarkOrTheCodePage_data();
     void fileTextFollowsTheMarkOrTheCodePage();
     void pictureFallbacksGo_data();
@@ -160,6 +162,66 @@ void TestConverterInput::tablelessCopyKeepsEveryText()
                  + QStringLiteral("<div><div>Подпись</div><div><span>Иванов</span> "
                                   "<span>Юрист</span></div><div><span>Тел.</span></div></div>"
                                   "<p>конец</p>"));
+}
+
+void TestConverterInput::remoteReferencesAreInert_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("a remote picture goes")
+        << QStringLiteral("<p><img src=\"https://t.example/p.gif\" width=1>Текст</p>")
+        << Declaration + Base + QStringLiteral("<p>Текст</p>");
+    QTest::addRow("local and inline pictures stay")
+        << QStringLiteral(
+               "<img src=\"logo files/лого.png\"><img src=\"data:image/png;base64,AA==\">")
+        << Declaration + Base
+               + QStringLiteral(
+                   "<img src=\"logo files/лого.png\"><img src=\"data:image/png;base64,AA==\">");
+    QTest::addRow("a stylesheet link goes, a link to click stays")
+        << QStringLiteral("<link rel=stylesheet href=\"http://x.example/s.css\">"
+                          "<a href=\"http://x.example/\">сайт</a>")
+        << Declaration + Base + QStringLiteral("<a href=\"http://x.example/\">сайт</a>");
+    QTest::addRow("background attribute and style")
+        << QStringLiteral(
+               "<td background=\"//cdn.example/bg.png\" "
+               "style=\"color:red;background:url('http://x.example/b.png') no-repeat\">x")
+        << Declaration + Base
+               + QStringLiteral("<td style=\"color:red;background:none no-repeat\">x");
+    QTest::addRow("@import and url() in a style element")
+        << QStringLiteral("<style>@import url(\"https://fonts.example/css\"); "
+                          "p{background:url(img/a.png)} td{background:url(http://x.example/t.png)}"
+                          "</style>x")
+        << Declaration + Base
+               + QStringLiteral(
+                   "<style> p{background:url(img/a.png)} td{background:none}</style>x");
+    QTest::addRow("relative references follow the document's base")
+        << QStringLiteral("<head><base href=\"http://example.ru/\"></head><img src=\"logo.png\">x")
+        << QStringLiteral("<head>") + Declaration
+               + QStringLiteral("<base href=\"http://example.ru/\"></head>x");
+    QTest::addRow("an address spelt with character references")
+        << QStringLiteral("<img src=\"h&#116;tp&colon;//x.example/p.gif\">x")
+        << Declaration + Base + QStringLiteral("x");
+    QTest::addRow("a file on another computer")
+        << QStringLiteral("<img src=\"file://server/share/p.png\">x")
+        << Declaration + Base + QStringLiteral("x");
+    QTest::addRow("a refresh goes")
+        << QStringLiteral("<meta http-equiv=\"Refresh\" content=\"0; url=http://x.example/\">x")
+        << Declaration + Base + QStringLiteral("x");
+    QTest::addRow("frames and objects lose their source")
+        << QStringLiteral("<iframe src=\"http://x.example/f\"></iframe>"
+                          "<object data=\"http://x.example/o\" width=1></object>")
+        << Declaration + Base + QStringLiteral("<iframe></iframe><object width=\"1\"></object>");
+    QTest::addRow("a remote srcset goes, the local picture stays")
+        << QStringLiteral("<img src=\"a.png\" srcset=\"http://x.example/2x.png 2x\">")
+        << Declaration + Base + QStringLiteral("<img src=\"a.png\">");
+}
+
+void TestConverterInput::remoteReferencesAreInert()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    QCOMPARE(inputText(html), expected);
 }
 
 void TestConverterInput::fileTextFollowsTheMarkOrTheCodePage_data()

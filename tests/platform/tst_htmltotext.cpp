@@ -1,4 +1,5 @@
 #include "htmltotext.h"
+#include "loopbacklistener.h"
 #include "platformtestmain.h"
 #include "reportableerror.h"
 
@@ -16,6 +17,8 @@ private slots:
     void framesetHasNoBody();
     void sharedPageRecoversAfterFrameset();
     void pageConverterUsesItsOwnPage();
+    void nothingIsFetched();
+    void renewedPageGivesTheSameText();
 
 private:
     SharedPagePlainTextConverter m_shared;
@@ -123,6 +126,32 @@ void TestHtmlToText::pageConverterUsesItsOwnPage()
     QCOMPARE(converter.HtmlToText(QStringLiteral("<p>один</p><p>два</p>")),
              QStringLiteral("один\n\nдва"));
     QVERIFY_THROWS_EXCEPTION(ReportableError, converter.HtmlToText(Frameset));
+}
+
+// No request leaves the page, whatever the signature names: not a tracking picture, not
+// a stylesheet, not a prefetch, with a new page or a warm one.
+void TestHtmlToText::nothingIsFetched()
+{
+    LoopbackListener listener;
+    const QString expected = QStringLiteral("Иванов Иван\n\nТел. +7 (495) 123-45-67 сайт");
+    QCOMPARE(HtmlToText(listener.signature()).trimmed(), expected);
+    WebEnginePlainTextConverter warm;
+    warm.HtmlToText(QStringLiteral("<p>первый</p>"));
+    QCOMPARE(warm.HtmlToText(listener.signature()).trimmed(), expected);
+    QCOMPARE(listener.connections(), 0);
+}
+
+// The converter moves to a new page after a few hundred documents (a renderer keeps a
+// little of each): the calls on either side of that step give the same text.
+void TestHtmlToText::renewedPageGivesTheSameText()
+{
+    WebEnginePlainTextConverter converter;
+    const QString html =
+        QStringLiteral("<table><tr><td><b>Иванов</b></td><td>Юрист</td></tr></table>"
+                       "<p>Тел.: +7 (495) 123-45-67</p>");
+    const QString text = QStringLiteral("Иванов\tЮрист\n\nТел.: +7 (495) 123-45-67");
+    for (int i = 0; i < 450; ++i)
+        QCOMPARE(converter.HtmlToText(html), text);
 }
 
 KVARELIN_PLATFORM_TEST_MAIN(TestHtmlToText)

@@ -1,5 +1,6 @@
 #include "codepage.h"
 #include "libreofficeconverter.h"
+#include "loopbacklistener.h"
 #include "platformtestmain.h"
 #include "reportableerror.h"
 #include "rtftext.h"
@@ -8,6 +9,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLockFile>
@@ -112,6 +114,15 @@ private slots:
     void failingProgram();
     void hangingProgramIsStopped();
     void defaultProfileIsInCacheFolder();
+    void nothingIsFetched_data();
+    void nothingIsFetched();
+    void rtfMustShowTheSignature_data();
+    void rtfMustShowTheSignature();
+    void longestNamesGetTheirRtf_data();
+    void longestNamesGetTheirRtf();
+    void profileLocksThatCannotBeJudged_data();
+    void profileLocksThatCannotBeJudged();
+    void busyProfileIsAnnouncedAndAnotherTaken();
 
 private:
     // Real LibreOffice runs share one profile, so only the first starts cold.
@@ -582,6 +593,203 @@ void TestLibreOfficeConverter::defaultProfileIsInCacheFolder()
                                  .arg(QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded));
     QVERIFY2(problems.contains(expected), qPrintable(problems));
     QVERIFY(QFileInfo(profile).isDir());
+}
+
+void TestLibreOfficeConverter::nothingIsFetched_data()
+{
+    QTest::addColumn<bool>("keepOfficeRunning");
+    QTest::newRow("resident office") << true;
+    QTest::newRow("soffice per call") << false;
+}
+
+// LibreOffice fetched what a signature names (a tracking picture saw every signature
+// made): the copy it converts names nothing elsewhere, and the RTF still holds the text.
+void TestLibreOfficeConverter::nothingIsFetched()
+{
+    QFETCH(bool, keepOfficeRunning);
+    LoopbackListener listener;
+    const QString html = m_dir.filePath(QStringLiteral("remote/Ivanov_tmp.htm"));
+    const QString rtf = m_dir.filePath(QStringLiteral("remote/Ivanov.rtf"));
+    writeFile(html, listener.signature().toUtf8());
+
+    LibreOfficeSettings settings =
+        Settings(QString(), m_profile.filePath(QStringLiteral("profile")));
+    settings.keepOfficeRunning = keepOfficeRunning;
+    QCOMPARE(problemsOf(LibreOfficeConverter(settings).convertToRtf({{html, rtf}})), QString());
+    QCOMPARE(listener.connections(), 0);
+    const QString text = rtfText(readBytes(rtf));
+    QVERIFY2(text.contains(QStringLiteral("Иванов Иван"))
+                 && text.contains(QStringLiteral("123-45-67")),
+             qPrintable(text));
+}
+
+void TestLibreOfficeConverter::rtfMustShowTheSignature_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<bool>("made");
+
+    QTest::newRow("text lost") << QByteArray("<p>Иванов Иван</p><p>Юрист</p>") << false;
+    QTest::newRow("a signature of pictures alone")
+        << QByteArray("<p><img src=\"logo.png\" alt=\"\"></p>") << true;
+}
+
+// A converter may answer with well-formed RTF that shows nothing of the signature (this
+// stand-in writes an empty document): that must not replace the signature.
+void TestLibreOfficeConverter::rtfMustShowTheSignature()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(bool, made);
+    QTemporaryDir dir;
+    writeScript(
+        dir.filePath(QStringLiteral("soffice")),
+        "out=; prev=\n"
+        "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; done\n"
+        "printf '{\\\\rtf1\\\\ansi{\\\\fonttbl{\\\\f0 Arial;}}\\\\par}' > \"$out/x.htm.rtf\"\n"
+        "cp \"$out/x.htm.rtf\" \"$out/x.rtf\"");
+    const QString input = dir.filePath(QStringLiteral("x.htm"));
+    writeFile(input, html);
+    const QByteArray earlier = "{\\rtf1 earlier signature}";
+    writeFile(dir.filePath(QStringLiteral("x.rtf")), earlier);
+
+    LibreOfficeConverter converter(
+        Settings(dir.filePath(QStringLiteral("soffice")), dir.filePath(QStringLiteral("profile"))));
+    const QString problems =
+        problemsOf(converter.convertToRtf({{input, dir.filePath(QStringLiteral("x.rtf"))}}));
+    if (made) {
+        QCOMPARE(problems, QString());
+        return;
+    }
+    QVERIFY2(problems.startsWith(QStringLiteral("LibreOffice wrote an RTF for")),
+             qPrintable(problems));
+    QVERIFY2(problems.contains(QStringLiteral("holds none of the signature's text")),
+             qPrintable(problems));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("x.rtf"))), earlier);
+}
+
+void TestLibreOfficeConverter::longestNamesGetTheirRtf_data()
+{
+    QTest::addColumn<bool>("keepOfficeRunning");
+    QTest::newRow("resident office") << true;
+    QTest::newRow("soffice per call") << false;
+}
+
+// Regression test: base names of 240 bytes and more passed the name check but failed
+// inside LibreOffice. The longest a set may have is 247 bytes ("<base>_tmp.htm" is 255).
+void TestLibreOfficeConverter::longestNamesGetTheirRtf()
+{
+    QFETCH(bool, keepOfficeRunning);
+    QTemporaryDir dir;
+    const QString base = QString(247, u'I');
+    const QString html = dir.filePath(base + QStringLiteral("_tmp.htm"));
+    const QString rtf = dir.filePath(base + QStringLiteral(".rtf"));
+    writeFile(html, Signature(QStringLiteral("Иванов Иван"), QStringLiteral("Юрист")).toUtf8());
+
+    LibreOfficeSettings settings =
+        Settings(QString(), m_profile.filePath(QStringLiteral("profile")));
+    settings.keepOfficeRunning = keepOfficeRunning;
+    QCOMPARE(problemsOf(LibreOfficeConverter(settings).convertToRtf({{html, rtf}})), QString());
+    QVERIFY(rtfText(readBytes(rtf)).contains(QStringLiteral("Иванов Иван")));
+}
+
+void TestLibreOfficeConverter::profileLocksThatCannotBeJudged_data()
+{
+    QTest::addColumn<QByteArray>("lock");  // the lock file's bytes; "->x": a link to x
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("is empty");
+    QTest::newRow("not a lock") << QByteArray("garbage\n") << QStringLiteral("holds no owner");
+    QTest::newRow("a link to nowhere")
+        << QByteArray("->gone/profile.lock") << QStringLiteral("which does not exist");
+    QTest::newRow("another computer") << QByteArray("4242\nkvarelin-cli\nother-computer\n")
+                                      << QStringLiteral("on the computer \"other-computer\"");
+}
+
+// A lock whose owner cannot be known was waited for in silence until the time limit. With
+// one profile it is named at once with what to do; among the default profiles it is passed
+// over, and said so.
+void TestLibreOfficeConverter::profileLocksThatCannotBeJudged()
+{
+    QFETCH(QByteArray, lock);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QString started = dir.filePath(QStringLiteral("started"));
+    // The stand-in shows the arguments it was given.
+    writeScript(dir.filePath(QStringLiteral("soffice")),
+                QStringLiteral("touch '%1'; for a in \"$@\"; do echo \"[$a]\"; done; exit 1")
+                    .arg(started)
+                    .toUtf8());
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.toUtf8());
+    const QString profile = LibreOfficeConverter::defaultProfileFolder();
+    const QString lockPath = LibreOfficeConverter::profileLockPath(profile);
+    QVERIFY(QDir().mkpath(QFileInfo(lockPath).path()));
+    if (lock.startsWith("->"))
+        QVERIFY(QFile::link(dir.filePath(QString::fromUtf8(lock.mid(2))), lockPath));
+    else
+        writeFile(lockPath, lock);
+    const QString html = dir.filePath(QStringLiteral("x.htm"));
+    writeFile(html, "<p>x</p>");
+
+    // One profile named: the problem at once, and no office started.
+    LibreOfficeSettings settings = Settings(dir.filePath(QStringLiteral("soffice")), profile);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QString problems = problemsOf(LibreOfficeConverter(settings).convertToRtf(
+        {{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    QVERIFY2(elapsed.elapsed() < 60000, "the lock was waited for");
+    QVERIFY2(problems.contains(named) && problems.contains(lockPath)
+                 && problems.contains(QStringLiteral("remove"), Qt::CaseInsensitive),
+             qPrintable(problems));
+    QVERIFY(!QFileInfo::exists(started));
+
+    // The default profiles: the next one is used, and the notice names the lock.
+    QStringList notices;
+    settings.profileFolder.clear();
+    settings.notice = [&notices](const QString& text) { notices.append(text); };
+    problems = problemsOf(LibreOfficeConverter(settings).convertToRtf(
+        {{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    QVERIFY2(problems.contains(QStringLiteral("-env:UserInstallation=%1-2]")
+                                   .arg(QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded))),
+             qPrintable(problems));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(named) && notices.first().contains(profile + u'-' + u'2'),
+             qPrintable(notices.first()));
+}
+
+// Every default profile in use but one: the next free one is taken without a word. With
+// only one profile and that in use, the wait is announced at once with its limit.
+void TestLibreOfficeConverter::busyProfileIsAnnouncedAndAnotherTaken()
+{
+    QTemporaryDir dir;
+    writeScript(dir.filePath(QStringLiteral("soffice")),
+                "for a in \"$@\"; do echo \"[$a]\"; done; exit 1");
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
+    const QString profile = LibreOfficeConverter::defaultProfileFolder();
+    QVERIFY(QDir().mkpath(QFileInfo(profile).path()));
+    QLockFile owner(LibreOfficeConverter::profileLockPath(profile));
+    QVERIFY(owner.tryLock(0));
+    const QString html = dir.filePath(QStringLiteral("x.htm"));
+    writeFile(html, "<p>x</p>");
+
+    QStringList notices;
+    LibreOfficeSettings settings = Settings(dir.filePath(QStringLiteral("soffice")), QString());
+    settings.timeLimit = 2s;
+    settings.notice = [&notices](const QString& text) { notices.append(text); };
+    QString problems = problemsOf(LibreOfficeConverter(settings).convertToRtf(
+        {{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    QVERIFY2(problems.contains(QStringLiteral("libreoffice-profile-2]")), qPrintable(problems));
+    QCOMPARE(notices, QStringList());
+
+    settings.profileFolder = profile;
+    problems = problemsOf(LibreOfficeConverter(settings).convertToRtf(
+        {{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    QVERIFY2(problems.contains(QStringLiteral("stayed in use by another program")),
+             qPrintable(problems));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("Waiting up to 2 seconds"))
+                 && notices.first().contains(profile)
+                 && notices.first().contains(QString::number(QCoreApplication::applicationPid())),
+             qPrintable(notices.first()));
 }
 
 KVARELIN_PLATFORM_TEST_MAIN(TestLibreOfficeConverter)

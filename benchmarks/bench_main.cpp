@@ -1,0 +1,275 @@
+// Prints Kvarelin's speed figures, each beside the way it was done before, measured in the
+// same run: LibreOffice started for every conversion ("soffice per call") and a new hidden
+// page for every plain text. Figures are printed, never checked; see benchmarks/run.sh.
+
+#include "benchsupport.h"
+#include "browserengine.h"
+#include "codepage.h"
+#include "console.h"
+#include "csvreader.h"
+#include "filltemplate.h"
+#include "generatesignature.h"
+#include "htmltotext.h"
+#include "libreofficeconverter.h"
+#include "libreofficepool.h"
+#include "processtree.h"
+#include "signatureinput.h"
+#include "signatureservices.h"
+#include "signatureset.h"
+#include "stafflist.h"
+#include "textbuffer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace {
+
+constexpr int People = 1000;
+// The window starts LibreOffice and its text page this long after it opens.
+constexpr std::chrono::milliseconds WindowShowsFirst(600);
+
+QTextStream out(stdout);
+
+// What a run of the program looks like from the outside: the window, the command line.
+QString program(const QString& name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+// The environment of a program run the way it was done before: no office helper.
+QProcessEnvironment environmentFor(bool now, const QString& cache)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    if (!now)
+        environment.insert(QStringLiteral("KVARELIN_OFFICE_HELPER"), QString());
+    return environment;
+}
+
+void section(const QString& title)
+{
+    out << "\n== " << title << " ==\n"
+        << QStringLiteral("%1 %2 %3\n")
+               .arg(QString(), -52)
+               .arg(QStringLiteral("now"), 12)
+               .arg(QStringLiteral("before"), 12);
+    out.flush();
+}
+
+void row(const QString& what, const QString& now, const QString& before)
+{
+    out << QStringLiteral("%1 %2 %3\n").arg(what, -52).arg(now, 12).arg(before, 12);
+    out.flush();
+}
+
+QString ms(double milliseconds)
+{
+    return QStringLiteral("%1 ms").arg(milliseconds, 0, 'f', 1);
+}
+
+QString seconds(double milliseconds)
+{
+    return QStringLiteral("%1 s").arg(milliseconds / 1000, 0, 'f', 2);
+}
+
+// The click's services, as the window has them now or had them before.
+struct Services
+{
+    Services(bool now, const QString& profile)
+        : rtf(settings(now, profile))
+    {
+        if (now)
+            plainText.emplace<WebEnginePlainTextConverter>();
+        else
+            plainText.emplace<FreshPagePlainText>();
+    }
+
+    static LibreOfficeSettings settings(bool now, const QString& profile)
+    {
+        LibreOfficeSettings settings;
+        settings.profileFolder = profile;
+        settings.keepOfficeRunning = now;
+        return settings;
+    }
+
+    PlainTextConverter& text()
+    {
+        return std::visit([](auto& converter) -> PlainTextConverter& { return converter; },
+                          plainText);
+    }
+
+    std::variant<WebEnginePlainTextConverter, FreshPagePlainText> plainText;
+    LibreOfficeConverter rtf;
+    NoFolderOpener opener;
+    SignatureServices services{text(), rtf, opener};
+};
+
+void clickFigures(const Bench& bench)
+{
+    section(QStringLiteral("A click on the window's save icon, corporate_template.htm"));
+    SilentHost host;
+    const TSignatureInput input = bench.person(QStringLiteral("corporate_template.htm"), 0, true);
+    QStringList cells[2];
+    for (const bool now : {true, false}) {
+        Services services(now, bench.profile(now));
+        GenerateSignature(input, host, services.services, bench.signatures());  // warm
+        cells[now ? 0 : 1] << ms(medianOf(now ? 15 : 7, [&] {
+            GenerateSignature(input, host, services.services, bench.signatures());
+        }));
+    }
+    row(QStringLiteral("click with the set, warm (median)"), cells[0][0], cells[1][0]);
+
+    TextBuffer filled;
+    filled.Load(input.TemplateName);
+    const QString html = filled.GetText();
+    WebEnginePlainTextConverter warm;
+    warm.HtmlToText(html);
+    row(QStringLiteral("HtmlToText, warm (median of 21)"),
+        ms(medianOf(21, [&] { warm.HtmlToText(html); })),
+        ms(medianOf(21, [&] { HtmlToText(html); })));
+
+    // The window makes the office and the page ready as it opens; a person types for a
+    // while before the first click, or clicks at once.
+    for (const int typing : {2000, 0}) {
+        QString figures[2];
+        for (const bool now : {true, false}) {
+            figures[now ? 0 : 1] = ms(medianOfMeasured(3, [&] {
+                Services services(now, bench.profile(now));
+                // As the window does it: once it and its preview have shown.
+                if (now) {
+                    services.rtf.startInBackground(WindowShowsFirst);
+                    std::get<WebEnginePlainTextConverter>(services.plainText)
+                        .prepareInBackground(WindowShowsFirst);
+                }
+                processEventsFor(typing);
+                return millisecondsOf(
+                    [&] { GenerateSignature(input, host, services.services, bench.signatures()); });
+            }));
+        }
+        row(typing ? QStringLiteral("first click, %1 s after the window opens (median of 3)")
+                         .arg(typing / 1000)
+                   : QStringLiteral("first click at once after the window opens (median of 3)"),
+            figures[0], figures[1]);
+    }
+
+    for (const QString& name : bench.templates()) {
+        const TSignatureInput sample = bench.person(name, 1, true);
+        QString figures[2];
+        for (const bool now : {true, false}) {
+            Services services(now, bench.profile(now));
+            GenerateSignature(sample, host, services.services, bench.signatures());
+            figures[now ? 0 : 1] = ms(medianOf(5, [&] {
+                GenerateSignature(sample, host, services.services, bench.signatures());
+            }));
+        }
+        row(QStringLiteral("  %1, warm (median of 5)").arg(name), figures[0], figures[1]);
+    }
+}
+
+void windowFigures(const Bench& bench)
+{
+    section(QStringLiteral("The window, started as a program"));
+    if (qEnvironmentVariableIsEmpty("DISPLAY")
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        row(QStringLiteral("window visible after start"), QStringLiteral("needs X"),
+            QStringLiteral("(run.sh)"));
+        return;
+    }
+    QString figures[2];
+    for (const bool now : {true, false}) {
+        figures[now ? 0 : 1] = ms(medianOfMeasured(5, [&] {
+            return windowVisibleAfterStart(program(QStringLiteral("kvarelin")),
+                                           environmentFor(now, bench.cache(now)),
+                                           bench.templateFolder());
+        }));
+    }
+    row(QStringLiteral("window visible after start (median of 5)"), figures[0], figures[1]);
+}
+
+void batchFigures(Bench& bench)
+{
+    section(QStringLiteral("kvarelin-cli batch, %1 people, corporate_template.htm").arg(People));
+    const QString staff = bench.staffList(People);
+    QString wall[2];
+    QString cpu[2];
+    QString memory[2];
+    QString processes[2];
+    for (const bool now : {true, false}) {
+        const QProcessEnvironment environment = environmentFor(now, bench.cache(now));
+        // Profiles exist already for a user who ran a batch before.
+        runBatch(program(QStringLiteral("kvarelin-cli")), bench.staffList(120),
+                 bench.templatePath(QStringLiteral("corporate_template.htm")),
+                 bench.folder(QStringLiteral("warm-up")), environment);
+        const BatchRun run = runBatch(
+            program(QStringLiteral("kvarelin-cli")), staff,
+            bench.templatePath(QStringLiteral("corporate_template.htm")),
+            bench.folder(now ? QStringLiteral("batch-now") : QStringLiteral("batch-before")),
+            environment);
+        const int index = now ? 0 : 1;
+        wall[index] = run.ok ? seconds(run.milliseconds) : QStringLiteral("failed");
+        cpu[index] = seconds(run.cpuMilliseconds);
+        memory[index] =
+            QStringLiteral("%1/%2 MB").arg(run.peak.pssKiB / 1024).arg(run.peak.rssKiB / 1024);
+        processes[index] = QString::number(run.peak.processes);
+    }
+    row(QStringLiteral("batch wall time"), wall[0], wall[1]);
+    row(QStringLiteral("  CPU time of its process tree (user + system)"), cpu[0], cpu[1]);
+    // PSS counts a page shared by several processes (LibreOffice's libraries in both
+    // offices) once; the RSS sum counts it in each.
+    row(QStringLiteral("peak memory, process tree (PSS/RSS sums)"), memory[0], memory[1]);
+    row(QStringLiteral("  processes in the tree at that peak"), processes[0], processes[1]);
+}
+
+void stageFigures(Bench& bench)
+{
+    section(QStringLiteral("The batch by stage, %1 people, one after another in this process")
+                .arg(People));
+    const StageTimes now = batchStages(bench, People, true);
+    const StageTimes before = batchStages(bench, People, false);
+    const QStringList names = {
+        QStringLiteral("reading the staff list"),    QStringLiteral("filling the template"),
+        QStringLiteral("writing .htm and _tmp.htm"), QStringLiteral("plain text (.txt)"),
+        QStringLiteral("RTF, two offices"),          QStringLiteral("checks of the written files")};
+    double sums[2] = {0, 0};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        row(names[i], seconds(now.milliseconds[i]), seconds(before.milliseconds[i]));
+        sums[0] += now.milliseconds[i];
+        sums[1] += before.milliseconds[i];
+    }
+    row(QStringLiteral("all stages one after another"), seconds(sums[0]), seconds(sums[1]));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    prepareBrowserEngine();
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+
+    Bench bench;
+    if (!bench.isValid())
+        return 1;
+    out << "Kvarelin's figures. \"now\": LibreOffice kept running and a warm text page; "
+           "\"before\": soffice per call and a new page per plain text.\n"
+        << "Load average at the start: " << loadAverage() << "\n";
+    clickFigures(bench);
+    windowFigures(bench);
+    if (!arguments.contains(QStringLiteral("--no-batch"))) {
+        batchFigures(bench);
+        stageFigures(bench);
+    }
+    out << "\nLoad average at the end: " << loadAverage() << "\n";
+    return 0;
+}
