@@ -46,6 +46,8 @@ SignatureSet::SignatureSet(const QString& folder, const QString& baseName)
 
 // The private folder goes with everything still in it.
 SignatureSet::~SignatureSet() = default;
+SignatureSet::SignatureSet(SignatureSet&&) noexcept = default;
+SignatureSet& SignatureSet::operator=(SignatureSet&&) noexcept = default;
 
 void SignatureSet::writeHtml(const TextBuffer& buffer)
 {

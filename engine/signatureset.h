@@ -48,6 +48,9 @@ public:
     ~SignatureSet();
     SignatureSet(const SignatureSet&) = delete;
     SignatureSet& operator=(const SignatureSet&) = delete;
+    /** A set moved from has no files of its own any more. */
+    SignatureSet(SignatureSet&&) noexcept;
+    SignatureSet& operator=(SignatureSet&&) noexcept;
 
     /** The folder as a set names it: absolute, ending in "/". */
     static QString absoluteFolder(const QString& folder);
