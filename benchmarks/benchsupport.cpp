@@ -296,6 +296,7 @@ StageTimes batchStages(Bench& bench, int people, bool now)
             sets[size_t(i)].acceptRtf(outcomes[i]);
         } catch (const std::exception&) {
         }
+        sets[size_t(i)].putInPlace();
         files += sets[size_t(i)].files();
     }
 

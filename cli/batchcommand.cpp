@@ -16,6 +16,7 @@
 #include "usageerror.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -106,24 +107,32 @@ int runBatch(const QStringList& arguments)
             "  kvarelin-cli batch --directory ldaps://dc1.example.ru\n"
             "    --base \"ou=Staff,dc=example,dc=ru\" --bind-dn reader@example.ru\n"
             "    --password-file reader.pw --template corporate_template.htm --out signatures\n"
-            "\n"
+            "\n")
+            .arg(ActiveDirectoryPeopleFilter)
+        + QCoreApplication::translate(
+            "BatchCommand",
             "Rows are numbered by CSV record: the header is row 1, the first person row 2; a\n"
             "line break inside a quoted cell does not start a new row, and empty lines are not\n"
             "counted. A bad row (empty name, a number the window would not take, a control\n"
-            "character other than a tab in a cell, a line break in the name, a file name that\n"
-            "is unsafe, is the template's or is already used by an earlier row, letter case\n"
-            "ignored) is reported as \"error: row N: ...\" and skipped; the other rows go on.\n"
-            "A directory entry is named by its DN instead: \"error: <DN>: attribute ...\".\n"
+            "character other than a tab in a cell, a line break in the name, more or fewer\n"
+            "cells than the header has, a file name that is unsafe, is the template's or is\n"
+            "already used by an earlier row, letter case ignored) is reported as\n"
+            "\"error: row N: ...\" and skipped; the other rows go on. A directory entry is\n"
+            "named by its DN instead: \"error: <DN>: attribute ...\".\n"
             "Problems found in the written files are reported as warnings. At the end\n"
             "\"N written, M failed\" is printed; on a terminal a progress bar shows on standard\n"
             "error meanwhile.\n"
             "LibreOffice makes the RTF files; for a hundred files or more on a machine with\n"
             "two or more cores, two offices side by side. They use\n"
             "profiles of their own under ~/.cache/kvarelin/ ($XDG_CACHE_HOME/kvarelin/).\n"
+            "A person's .htm, .txt and .rtf (and <Base>_files/) are put in place together once\n"
+            "all are made; a person whose HTML or plain text failed keeps the earlier files.\n"
+            "SIGINT, SIGTERM or SIGHUP stops the batch: every person not yet done keeps the\n"
+            "earlier files, and no temporary file of the batch is left behind.\n"
             "Exit status: 0 every row written, 1 a row failed or the batch could not run (the\n"
             "directory among the reasons), 2 the command line is wrong or the staff list cannot\n"
-            "be read (no ФИО column, not UTF-8, misplaced quotes).")
-            .arg(ActiveDirectoryPeopleFilter));
+            "be read (no ФИО column, not UTF-8, misplaced quotes), 129, 130 or 143 stopped by\n"
+            "SIGHUP, SIGINT or SIGTERM."));
     parser.addPositionalArgument(QStringLiteral("STAFF.csv"),
                                  QStringLiteral("The staff list; left out with --directory."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},

@@ -23,6 +23,7 @@ BatchProgress::BatchProgress(Items items)
 
 void BatchProgress::itemDone(const BatchItem& item, const BatchItemOutcome& outcome)
 {
+    recordBatchPersonDone();
     if (!outcome.error.isEmpty())
         printError(QStringLiteral("%1: %2").arg(item.source, outcome.error));
     warnAboutBatchItem(item, outcome);

@@ -8,6 +8,13 @@ void ConsoleHost::ShowNotice(const QString& text)
     printWarning(text);
 }
 
+void ConsoleHost::showFailure(const QString& notice, const QString& cause)
+{
+    ShowNotice(notice);
+    if (!cause.isEmpty())
+        printWarning(cause);
+}
+
 void ConsoleHost::Navigate(const QUrl&) {}
 
 void ConsoleHost::picturesMissing(const QList<MissingPicture>& pictures)

@@ -14,6 +14,8 @@ class ConsoleHost : public SignatureHost
 public:
     /** Prints "warning: <text>" and goes on: nobody is there to close a box. */
     void ShowNotice(const QString& text) override;
+    /** The notice, then "warning: <cause>": the system's reason and the path, or the step. */
+    void showFailure(const QString& notice, const QString& cause) override;
     /** Nothing to point: the command line has no preview. */
     void Navigate(const QUrl& url) override;
     /** A warning for each, without a notice: the rest of the set is as asked. */

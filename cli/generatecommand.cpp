@@ -154,9 +154,15 @@ int runGenerate(const QStringList& arguments)
             "    --base \"dc=example,dc=ru\"\n"
             "    --template /usr/local/share/kvarelin/templates/corporate_template.htm\n"
             "    --files --no-open\n"
+            "\n"
+            "A second warning after a notice says why: the system's reason and the file, the\n"
+            "step that failed, or why LibreOffice could not be started.\n"
+            "The signature set's files are put in place together once the RTF has been tried.\n"
+            "SIGINT, SIGTERM or SIGHUP stops the run: a set not yet in place is left as it was\n"
+            "before, and no temporary file of the run is left behind.\n"
             "Exit status: 0 done, 1 the run failed, showed a notice, or left a mail program\n"
             "that has the address without the signature (or the directory failed), 2 the\n"
-            "command line is wrong."));
+            "command line is wrong, 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption templateName(

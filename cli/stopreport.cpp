@@ -8,15 +8,19 @@
 
 namespace {
 
-std::atomic<int> batchDone{0};
 std::atomic<int> batchTotal{-1};  // -1: no batch has told its progress
+std::atomic<int> peopleDone{0};
 
 }  // namespace
 
-void recordBatchProgress(int done, int total)
+void recordBatchProgress(int, int total)
 {
-    batchDone.store(done);
     batchTotal.store(total);
+}
+
+void recordBatchPersonDone()
+{
+    ++peopleDone;
 }
 
 QString stopReport(int signalNumber, bool cutShort)
@@ -28,8 +32,18 @@ QString stopReport(int signalNumber, bool cutShort)
                                            "stopped by %1; the files of this run may be "
                                            "incomplete: run it again")
             .arg(signalName);
+    // A person's files go into place together, so those the batch was not through with are
+    // all as they were.
+    const int done = peopleDone.load();
+    if (done == 0)
+        return QCoreApplication::translate("StopReport",
+                                           "stopped by %1 before any of the %2 people was done; "
+                                           "their signature files are as they were: run the "
+                                           "batch again")
+            .arg(signalName, QString::number(total));
     return QCoreApplication::translate("StopReport",
-                                       "stopped by %1 after %2 of %3 people; the files of this "
-                                       "batch may be incomplete: run it again")
-        .arg(signalName, QString::number(batchDone.load()), QString::number(total));
+                                       "stopped by %1 after %2 of %3 people; every other "
+                                       "person's signature files are as they were: run the "
+                                       "batch again")
+        .arg(signalName, QString::number(done), QString::number(total));
 }

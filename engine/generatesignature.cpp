@@ -1,6 +1,7 @@
 #include "generatesignature.h"
 
 #include "filltemplate.h"
+#include "interruption.h"
 #include "mailclients.h"
 #include "reportableerror.h"
 #include "signaturefiles.h"
@@ -48,6 +49,14 @@ QString withBase(const QString& html, const QString& folder)
         }
     }
     return html.left(at) + element + html.mid(at);
+}
+
+// The text of an error the run goes on after, for the host to tell with its notice.
+QString causeOf(const std::exception& error)
+{
+    if (const auto* reportable = dynamic_cast<const ReportableError*>(&error))
+        return reportable->text();
+    return QString::fromUtf8(error.what());
 }
 
 }  // namespace
@@ -138,7 +147,9 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
 QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
                               SignatureServices& services, const RunFolders& folders)
 {
-    const QString& folder = folders.signatures;
+    // Whatever is handed on (the pane, the file manager, the mail programs) names the
+    // folder in full, whichever directory they start in.
+    const QString folder = SignatureSet::absoluteFolder(folders.signatures);
     TextBuffer buffer;
     buffer.Load(input.TemplateName);
     FillTemplate(buffer, input.FullName, input.Position, input.Email, input.InternalNumber,
@@ -169,8 +180,10 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
             preview.Save(previewPath);
         }
         written << previewPath;
-    } catch (const std::exception&) {
-        host.ShowNotice(QStringLiteral("Ошибка записи временного файла!"));
+    } catch (const Interrupted&) {
+        throw;
+    } catch (const std::exception& error) {
+        host.showFailure(QStringLiteral("Ошибка записи временного файла!"), causeOf(error));
     }
     // The pane shows the copy just written (or the browser's page when there is none).
     host.Navigate(QUrl::fromLocalFile(previewPath));
@@ -190,8 +203,7 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     // waiting for the folder meanwhile.
     const QString htmlPath = SignatureFilePaths(folder, baseName).html;
     if (services.mailClients && set.contains(htmlPath)) {
-        const MailSignature signature{QFileInfo(htmlPath).absoluteFilePath(), baseName,
-                                      input.Email};
+        const MailSignature signature{htmlPath, baseName, input.Email};
         const QList<MailClientOutcome> outcomes = services.mailClients->connectSignature(signature);
         if (!outcomes.isEmpty())
             host.ReportMailClients(outcomes);

@@ -16,3 +16,20 @@
  * is write-protected or writing or renaming fails.
  */
 void replaceFile(const QString& path, const QByteArray& bytes);
+
+/**
+ * Throws ReportableError when replaceFile() would refuse the path before writing anything:
+ * "Cannot write file ... The file is write-protected." for a write-protected regular file,
+ * "Cannot write file ... Is a directory" for a folder standing there.
+ */
+void checkReplaceable(const QString& path);
+
+/**
+ * Puts the complete file at `written` in the place of the path in one step, as though
+ * replaceFile() had written it there: a write-protected earlier file is refused, any other
+ * earlier regular file passes on its permissions and, as far as the user may give them, its
+ * owner and group; without one the file keeps the mode it was made with. A link standing at
+ * the path is replaced, never followed. Both must lie on one file system. Throws
+ * ReportableError "Cannot write file ..." naming the path; `written` is then left as it was.
+ */
+void moveIntoPlace(const QString& written, const QString& path);

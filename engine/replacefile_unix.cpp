@@ -43,6 +43,41 @@ bool isWriteProtected(const QByteArray& path, const struct stat& status)
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+// The earlier file's owner, group and permissions, as far as the user may give them:
+// anyone may keep their own group, only the superuser another owner. Set-id bits are not
+// carried over to a file this program wrote.
+void takeOwnerAndModeOf(int fd, const struct stat& earlier)
+{
+    if (::fchown(fd, earlier.st_uid, earlier.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), earlier.st_gid);
+    (void)::fchmod(fd, earlier.st_mode & 0777);
+}
+
+[[noreturn]] void refuseWriteProtected(const QString& path)
+{
+    throw ReportableError(
+        QCoreApplication::translate("replaceFile",
+                                    "Cannot write file \"%1\". The file is write-protected.")
+            .arg(shownPath(path)));
+}
+
+// What stands at the path now: a regular file there (not a link) is the earlier file, which
+// is refused when write-protected; a folder can never be replaced by a file. True when
+// there is an earlier regular file, whose status is then in `earlier`.
+bool earlierFile(const QString& path, struct stat& earlier)
+{
+    const QByteArray encodedPath = QFile::encodeName(path);
+    if (::lstat(encodedPath.constData(), &earlier) != 0)
+        return false;
+    if (S_ISDIR(earlier.st_mode))
+        cannotWrite(path, EISDIR);
+    if (!S_ISREG(earlier.st_mode))
+        return false;
+    if (isWriteProtected(encodedPath, earlier))
+        refuseWriteProtected(path);
+    return true;
+}
+
 // The new file beside the target, removed again unless it took the target's place.
 class SiblingFile
 {
@@ -99,15 +134,7 @@ public:
         }
     }
 
-    // The earlier file's owner, group and permissions, as far as the user may give them:
-    // anyone may keep their own group, only the superuser another owner. Set-id bits are
-    // not carried over to a file this program wrote.
-    void takeOwnerAndMode(const struct stat& earlier)
-    {
-        if (::fchown(m_fd, earlier.st_uid, earlier.st_gid) != 0)
-            (void)::fchown(m_fd, uid_t(-1), earlier.st_gid);
-        (void)::fchmod(m_fd, earlier.st_mode & 0777);
-    }
+    void takeOwnerAndMode(const struct stat& earlier) { takeOwnerAndModeOf(m_fd, earlier); }
 
     void replaceTarget()
     {
@@ -131,22 +158,39 @@ private:
 
 void replaceFile(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray encodedPath = QFile::encodeName(path);
     struct stat earlier
     {
     };
     // A link is replaced, never followed, so only a regular file at the path itself counts.
-    const bool replacing =
-        ::lstat(encodedPath.constData(), &earlier) == 0 && S_ISREG(earlier.st_mode);
-    if (replacing && isWriteProtected(encodedPath, earlier))
-        throw ReportableError(
-            QCoreApplication::translate("replaceFile",
-                                        "Cannot write file \"%1\". The file is write-protected.")
-                .arg(shownPath(path)));
-
+    const bool replacing = earlierFile(path, earlier);
     SiblingFile file(path, replacing);
     file.write(bytes);
     if (replacing)
         file.takeOwnerAndMode(earlier);
     file.replaceTarget();
+}
+
+void checkReplaceable(const QString& path)
+{
+    struct stat earlier
+    {
+    };
+    earlierFile(path, earlier);
+}
+
+void moveIntoPlace(const QString& written, const QString& path)
+{
+    struct stat earlier
+    {
+    };
+    if (earlierFile(path, earlier)) {
+        const int fd =
+            ::open(QFile::encodeName(written).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            cannotWrite(path, errno);
+        takeOwnerAndModeOf(fd, earlier);
+        ::close(fd);
+    }
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0)
+        cannotWrite(path, errno);
 }

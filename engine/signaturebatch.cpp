@@ -2,6 +2,7 @@
 
 #include "filltemplate.h"
 #include "generatesignature.h"
+#include "interruption.h"
 #include "reportableerror.h"
 #include "signaturefolderlock.h"
 #include "signatureset.h"
@@ -75,6 +76,7 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
     QSet<QString> missingPictures;  // told already
     QList<RtfJob> jobs;
     for (qsizetype i = 0; i < items.size(); ++i) {
+        Interruption::throwIfRequested();
         Entry& entry = entries[size_t(i)];
         entry.item = &items[i];
         try {
@@ -131,14 +133,19 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
         }
     }));
     rtfThread->start();
-    // The thread uses the locals above: whatever leaves this function waits for it first.
+    // The thread uses the locals above, and writes into the sets' private folders: whatever
+    // leaves this function waits for it first, and only then do the sets go, taking away
+    // what they had not put in place. On a stop the converter ends its work early.
     const auto waitForRtf = qScopeGuard([&rtfThread] { rtfThread->wait(); });
 
     for (Entry& entry : entries) {
         if (!entry.buffer)
             continue;
+        Interruption::throwIfRequested();
         try {
             entry.set->writeText(*entry.buffer, m_plainText);
+        } catch (const Interrupted&) {
+            throw;
         } catch (const ReportableError& error) {
             fail(entry, error.text());
         }
@@ -148,17 +155,23 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
 
     if (!jobs.isEmpty() && !rtfThread->isFinished())
         observer.convertingToRtf(int(jobs.size()));
-    // Waiting with the event loop running keeps the browser engine's side answered.
+    // Waiting with the event loop running keeps the browser engine's side answered, and
+    // lets a stop wake the wait.
     QEventLoop loop;
     QObject::connect(rtfThread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    if (!rtfThread->isFinished())
+    QObject::connect(&InterruptionNotifier::instance(), &InterruptionNotifier::stopRequested, &loop,
+                     &QEventLoop::quit);
+    if (!rtfThread->isFinished() && !Interruption::requestedSignal())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Interruption::throwIfRequested();
     rtfThread->wait();
 
     bool converterMissing = false;
     if (rtfError) {
         try {
             std::rethrow_exception(rtfError);
+        } catch (const Interrupted&) {
+            throw;
         } catch (const WordProcessorUnavailable& error) {
             converterMissing = true;
             observer.batchProblem(SignatureSet::converterMissingMessage()
@@ -171,8 +184,13 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
         }
     }
 
+    // Each person's files go into place together: the HTML and the plain text once both are
+    // written, with the RTF when one was made (else with the temporary copy, for the user to
+    // look at). A person whose HTML or plain text failed keeps the earlier files. A stop
+    // leaves every person not yet done with the earlier files, too.
     BatchResult result;
     for (Entry& entry : entries) {
+        Interruption::throwIfRequested();
         if (entry.rtfJob >= 0 && !converterMissing) {
             try {
                 entry.set->acceptRtf(rtfOutcomes.value(
@@ -181,11 +199,21 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
                 if (!entry.failed)
                     fail(entry, error.text());
             }
-        } else if (entry.rtfJob >= 0 && !entry.failed) {
+        } else if (entry.rtfJob >= 0) {
+            entry.set->keepTemporaryCopy();
             entry.failed = true;  // told once for all, through batchProblem
+        }
+        if (entry.set && entry.set->filesWritten()) {
+            try {
+                entry.set->putInPlace();
+            } catch (const ReportableError& error) {
+                if (!entry.failed)
+                    fail(entry, error.text());
+            }
         }
         if (entry.set)
             entry.outcome.files = entry.set->files();
+        entry.set.reset();  // its private folder goes with what it holds
         entry.outcome.written = !entry.failed;
         entry.failed ? ++result.failed : ++result.written;
         observer.itemDone(*entry.item, entry.outcome);

@@ -26,14 +26,14 @@ struct BatchItem
 /** What became of one item. */
 struct BatchItemOutcome
 {
-    /** .htm, .txt and .rtf are all in place. */
+    /** .htm, .txt and .rtf of this run are all in place. */
     bool written = false;
     /**
      * Why the item failed; empty when it did not, or when the reason was a problem of the
      * whole batch, reported once through BatchObserver::batchProblem().
      */
     QString error;
-    /** The item's files in the folder, whether it failed or not. */
+    /** The item's files this run put in the folder, whether it failed or not. */
     QStringList files;
     /**
      * Pictures its .htm names but goes without, as they could not be read; each is told
@@ -71,7 +71,9 @@ struct BatchResult
  * plain text, and a single call to the RTF converter, made in a thread of its own while
  * the plain text is made, takes every RTF file. Each item gets its own copy of the
  * template's local pictures (Base_files/), read once for all. No preview copy is written
- * and no folder is opened.
+ * and no folder is opened. An item's files are put in place together once its HTML, plain
+ * text and RTF are all done (see SignatureSet), so that a batch cut short leaves each
+ * person either the earlier files or this batch's.
  */
 class SignatureBatch
 {
@@ -87,8 +89,12 @@ public:
      * Writes every item's set. An item fails when its values could not be read, when its
      * base name is unsafe, names the template itself or is already taken by an earlier
      * item's files (letter case ignored, the temporary file included), or when a file of
-     * its set cannot be made. When the word processor cannot be started every item fails
-     * and the temporary copies are left in the folder.
+     * its set cannot be made; when its HTML or plain text failed its earlier files are left
+     * as they were. When the word processor cannot be started every item fails, and the
+     * HTML, the plain text and the temporary copies are put in the folder. A stop asked for
+     * (Interruption) ends the run with Interrupted, once the converter has ended too; every
+     * item not yet told to the observer then keeps its earlier files, and nothing of the
+     * run's own is left behind.
      */
     BatchResult run(const QList<BatchItem>& items, BatchObserver& observer);
 

@@ -1,5 +1,6 @@
 #include "signaturefiles.h"
 
+#include "interruption.h"
 #include "signaturehost.h"
 #include "signatureservices.h"
 #include "signatureset.h"
@@ -13,29 +14,53 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
 {
     SignatureSet set(SignatureFolder, BaseName);
 
-    // The files: any failure here ends this stage with one message; what was written stays.
+    // The files: any failure here ends this stage with one message; what was written is put
+    // in place all the same once the RTF has been tried. A stop leaves the folder as it was:
+    // the set takes its files away with it.
     try {
         set.writeHtml(buffer);
         set.writeText(buffer, services.plainText);
-        host.Navigate(QUrl::fromLocalFile(set.paths().html));
-    } catch (const std::exception&) {
-        host.ShowNotice(set.filesFailedMessage());
+    } catch (const Interrupted&) {
+        throw;
+    } catch (const std::exception& error) {
+        host.showFailure(set.filesFailedMessage(), set.filesFailedCause(error));
     }
     if (!set.missingPictures().isEmpty())
         host.picturesMissing(set.missingPictures());
 
+    // The files written go into place together, and the pane then shows the folder's copy.
+    const auto putInPlace = [&] {
+        set.putInPlace();
+        if (set.filesWritten())
+            host.Navigate(QUrl::fromLocalFile(set.paths().html));
+    };
+
     // The RTF, whether the files above were written or not. A converter that cannot be
     // started is a notice; one that fails converting ends the run with its own error, and
-    // so does a temporary copy this run could not write.
-    const RtfJob job = set.rtfJob();
-    QList<RtfOutcome> outcomes;
+    // so does a temporary copy this run could not write. Either way the copy stays for the
+    // user to look at.
     try {
-        outcomes = services.rtf.convertToRtf({job});
-    } catch (const WordProcessorUnavailable&) {
-        host.ShowNotice(SignatureSet::converterMissingMessage());
-        return set.files();  // the temporary copy stays for the user, as no RTF was made
+        const RtfJob job = set.rtfJob();
+        QList<RtfOutcome> outcomes;
+        try {
+            outcomes = services.rtf.convertToRtf({job});
+        } catch (const WordProcessorUnavailable& error) {
+            set.keepTemporaryCopy();
+            putInPlace();
+            host.showFailure(SignatureSet::converterMissingMessage(),
+                             set.converterMissingCause(error.text()));
+            return set.files();
+        }
+        set.acceptRtf(
+            outcomes.value(0, RtfOutcome::failure(QStringLiteral("No RTF file was made."))));
+    } catch (const Interrupted&) {
+        throw;
+    } catch (...) {
+        set.keepTemporaryCopy();
+        putInPlace();
+        throw;
     }
-    set.acceptRtf(outcomes.value(0, RtfOutcome::failure(QStringLiteral("No RTF file was made."))));
-    services.folderOpener.openFolder(SignatureFolder);
+    putInPlace();
+    services.folderOpener.openFolder(set.folder());
     return set.files();
 }

@@ -4,6 +4,11 @@
 
 #include <QStringList>
 
+void SignatureHost::showFailure(const QString& notice, const QString&)
+{
+    ShowNotice(notice);
+}
+
 void SignatureHost::picturesMissing(const QList<MissingPicture>& pictures)
 {
     QStringList lines;

@@ -15,6 +15,13 @@ public:
 
     /** Shows a modal notice and returns when the user has closed it. */
     virtual void ShowNotice(const QString& text) = 0;
+    /**
+     * Shows the fixed notice of a failure the run goes on after, and hands over what lay
+     * behind it: cause says in whole sentences what failed (the system's reason and the
+     * path, or the step that failed). By default the notice alone is shown, as the window
+     * shows it; a host that can say more tells the cause after it.
+     */
+    virtual void showFailure(const QString& notice, const QString& cause);
     /** Points the preview pane at the URL and returns at once; a missing file is no error. */
     virtual void Navigate(const QUrl& url) = 0;
     /**

@@ -1,5 +1,6 @@
 #include "signatureset.h"
 
+#include "interruption.h"
 #include "readfile.h"
 #include "replacefile.h"
 #include "textbuffer.h"
@@ -8,6 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SignatureSet", text);
+}
+
+}  // namespace
 
 SignatureFilePaths::SignatureFilePaths(const QString& folder, const QString& baseName)
     : html(folder + baseName + QStringLiteral(".htm"))
@@ -18,12 +29,25 @@ SignatureFilePaths::SignatureFilePaths(const QString& folder, const QString& bas
 {
 }
 
+QString SignatureSet::absoluteFolder(const QString& folder)
+{
+    QString absolute = QDir(folder).absolutePath();
+    if (!absolute.endsWith(u'/'))
+        absolute += u'/';
+    return absolute;
+}
+
 SignatureSet::SignatureSet(const QString& folder, const QString& baseName)
-    : m_folder(folder)
+    : m_folder(absoluteFolder(folder))
     , m_baseName(baseName)
-    , m_paths(folder, baseName)
+    , m_paths(m_folder, baseName)
 {
 }
+
+// The private folder goes with everything still in it.
+SignatureSet::~SignatureSet() = default;
+SignatureSet::SignatureSet(SignatureSet&&) noexcept = default;
+SignatureSet& SignatureSet::operator=(SignatureSet&&) noexcept = default;
 
 void SignatureSet::writeHtml(const TextBuffer& buffer)
 {
@@ -37,33 +61,63 @@ void SignatureSet::writeHtml(const TextBuffer& buffer)
 void SignatureSet::writeHtml(const TextBuffer& buffer, SignaturePictures& pictures)
 {
     const PicturedHtml pictured = pictures.carry(buffer.GetText(), m_baseName);
+    // A file in the way is found before anything is written, as the set is put in place
+    // only at the end.
+    checkReplaceable(m_paths.html);
+    const QFileInfo pictureFolder(QDir::cleanPath(m_paths.pictures));
+    if (!pictured.files.isEmpty() && !pictureFolder.isSymLink()) {
+        if (pictureFolder.exists() && !pictureFolder.isDir())
+            throw ReportableError(
+                tr("Cannot create the folder \"%1\"").arg(shownPath(pictureFolder.filePath())));
+        for (const PictureFile& picture : pictured.files)
+            checkReplaceable(m_paths.pictures + picture.name);
+    }
+
+    if (!m_staging) {
+        m_staging = std::make_unique<QTemporaryDir>(m_folder + QStringLiteral(".kvarelin-XXXXXX"));
+        if (!m_staging->isValid()) {
+            const QString reason = m_staging->errorString();
+            m_staging.reset();
+            throw ReportableError(
+                tr("Cannot create file \"%1\". %2").arg(shownPath(m_paths.html), reason));
+        }
+    }
     // The pictures first: the .htm never names a picture that is not there yet.
     writePictures(pictured.files);
     TextBuffer html(buffer);
     if (!pictured.files.isEmpty())
         html.SetText(pictured.html);
-    html.Save(m_paths.html);
+    writeFile(html, m_paths.html);
     m_htmlWritten = true;
     m_missingPictures = pictured.missing;
-    html.Save(m_paths.temporaryHtml);
+    writeFile(html, m_paths.temporaryHtml);
     m_temporaryWritten = true;
+}
+
+void SignatureSet::writeFile(const TextBuffer& buffer, const QString& path) const
+{
+    try {
+        buffer.Save(staged(path));
+    } catch (const ReportableError& error) {
+        throw ReportableError(inFolder(error.text()));
+    }
 }
 
 void SignatureSet::writePictures(const QList<PictureFile>& pictures)
 {
     if (pictures.isEmpty())
         return;
-    const QString folder = QDir::cleanPath(m_paths.pictures);
-    // A link standing at the folder's name is replaced by a folder, never written through.
-    if (QFileInfo(folder).isSymLink())
-        QFile::remove(folder);
+    const QString folder = QDir::cleanPath(staged(m_paths.pictures));
     if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
-        throw ReportableError(
-            QCoreApplication::translate("SignatureSet", "Cannot create the folder \"%1\"")
-                .arg(shownPath(folder)));
+        throw ReportableError(tr("Cannot create the folder \"%1\"")
+                                  .arg(shownPath(QDir::cleanPath(m_paths.pictures))));
     for (const PictureFile& picture : pictures) {
         const QString path = m_paths.pictures + picture.name;
-        replaceFile(path, picture.bytes);
+        try {
+            replaceFile(staged(path), picture.bytes);
+        } catch (const ReportableError& error) {
+            throw ReportableError(inFolder(error.text()));
+        }
         if (!m_pictureFiles.contains(path))
             m_pictureFiles << path;
     }
@@ -71,10 +125,22 @@ void SignatureSet::writePictures(const QList<PictureFile>& pictures)
 
 void SignatureSet::writeText(TextBuffer& buffer, PlainTextConverter& plainText)
 {
-    buffer.SetText(plainText.HtmlToText(buffer.GetText()));
+    QString text;
+    try {
+        text = plainText.HtmlToText(buffer.GetText());
+    } catch (const Interrupted&) {
+        throw;
+    } catch (const ReportableError& error) {
+        throw PlainTextFailed(tr("The plain text could not be made: %1").arg(error.text()));
+    }
+    buffer.SetText(text);
     // Plain text has no character references: a letter the code page lacks is a "?".
     buffer.setKind(TextKind::PlainText);
-    buffer.Save(m_paths.text);
+    checkReplaceable(m_paths.text);
+    if (!m_staging)
+        throw ReportableError(tr("Cannot create file \"%1\". The HTML was not written first.")
+                                  .arg(shownPath(m_paths.text)));
+    writeFile(buffer, m_paths.text);
     m_textWritten = true;
 }
 
@@ -84,9 +150,26 @@ QString SignatureSet::filesFailedMessage() const
            + QStringLiteral(" не существует!");
 }
 
+QString SignatureSet::filesFailedCause(const std::exception& error) const
+{
+    const auto* reportable = dynamic_cast<const ReportableError*>(&error);
+    const QString text = reportable ? reportable->text() : QString::fromUtf8(error.what());
+    if (!dynamic_cast<const PlainTextFailed*>(&error))
+        return text;
+    // The notice blames the folder; this step never needed more of it than the HTML did.
+    return tr("%1 The folder \"%2\" is there; only the plain text \"%3\" was not written.")
+        .arg(text, shownPath(m_folder), shownPath(m_paths.text));
+}
+
 QString SignatureSet::converterMissingMessage()
 {
     return QStringLiteral("Не могу запустить MS Word");
+}
+
+QString SignatureSet::converterMissingCause(const QString& reason) const
+{
+    return tr("%1 The temporary copy \"%2\" is left in the folder.")
+        .arg(reason, shownPath(m_paths.temporaryHtml));
 }
 
 RtfJob SignatureSet::rtfJob() const
@@ -95,29 +178,94 @@ RtfJob SignatureSet::rtfJob() const
         throw ReportableError(QStringLiteral("Файл RTF не создан: временную копию \"%1\" "
                                              "записать не удалось")
                                   .arg(shownPath(m_paths.temporaryHtml)));
-    return RtfJob{m_paths.temporaryHtml, m_paths.rtf};
+    return RtfJob{staged(m_paths.temporaryHtml), staged(m_paths.rtf)};
 }
 
 void SignatureSet::acceptRtf(const RtfOutcome& outcome)
 {
-    if (!outcome.made)
-        throw ReportableError(outcome.problem);
+    if (!outcome.made) {
+        m_keepTemporary = true;
+        throw ReportableError(inFolder(outcome.problem));
+    }
+    try {
+        checkReplaceable(m_paths.rtf);
+    } catch (const ReportableError&) {
+        m_keepTemporary = true;
+        throw;
+    }
     m_rtfMade = true;
-    // Its result is of no interest: the set is complete either way.
-    QFile::remove(m_paths.temporaryHtml);
-    m_temporaryWritten = false;
+}
+
+void SignatureSet::putInPlace()
+{
+    placePictures();
+    if (m_htmlWritten && !m_htmlPlaced) {
+        moveIntoPlace(staged(m_paths.html), m_paths.html);
+        m_htmlPlaced = true;
+    }
+    if (m_textWritten && !m_textPlaced) {
+        moveIntoPlace(staged(m_paths.text), m_paths.text);
+        m_textPlaced = true;
+    }
+    if (m_rtfMade && !m_rtfPlaced) {
+        moveIntoPlace(staged(m_paths.rtf), m_paths.rtf);
+        m_rtfPlaced = true;
+        // A copy an earlier run left for the user is of no use beside the RTF made now; its
+        // result is of no interest either.
+        QFile::remove(m_paths.temporaryHtml);
+    }
+    // The copy is kept when there is one: the converter may have lost it.
+    if (m_keepTemporary && m_temporaryWritten && !m_temporaryPlaced
+        && QFileInfo::exists(staged(m_paths.temporaryHtml))) {
+        moveIntoPlace(staged(m_paths.temporaryHtml), m_paths.temporaryHtml);
+        m_temporaryPlaced = true;
+    }
+}
+
+void SignatureSet::placePictures()
+{
+    if (m_placedPictures.size() == m_pictureFiles.size())
+        return;
+    const QString folder = QDir::cleanPath(m_paths.pictures);
+    // A link standing at the folder's name is replaced by a folder, never written through.
+    if (QFileInfo(folder).isSymLink())
+        QFile::remove(folder);
+    if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
+        throw ReportableError(tr("Cannot create the folder \"%1\"").arg(shownPath(folder)));
+    for (const QString& path : std::as_const(m_pictureFiles)) {
+        if (m_placedPictures.contains(path))
+            continue;
+        moveIntoPlace(staged(path), path);
+        m_placedPictures << path;
+    }
+}
+
+QString SignatureSet::staged(const QString& path) const
+{
+    // Every path of the set lies in the folder; its staged copy has the same name inside
+    // the private folder.
+    return m_staging->path() + u'/' + path.mid(m_folder.size());
+}
+
+QString SignatureSet::inFolder(const QString& text) const
+{
+    if (!m_staging)
+        return text;
+    QString named = text;
+    return named.replace(QDir::toNativeSeparators(m_staging->path() + u'/'),
+                         QDir::toNativeSeparators(m_folder));
 }
 
 QStringList SignatureSet::files() const
 {
     QStringList files;
-    if (m_htmlWritten)
+    if (m_htmlPlaced)
         files << m_paths.html;
-    if (m_textWritten)
+    if (m_textPlaced)
         files << m_paths.text;
-    if (m_rtfMade)
+    if (m_rtfPlaced)
         files << m_paths.rtf;
-    if (m_temporaryWritten && QFile::exists(m_paths.temporaryHtml))
+    if (m_temporaryPlaced && QFile::exists(m_paths.temporaryHtml))
         files << m_paths.temporaryHtml;
-    return files + m_pictureFiles;
+    return files + m_placedPictures;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "reportableerror.h"
 #include "signaturepictures.h"
 #include "signatureservices.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class QTemporaryDir;
 class TextBuffer;
 
 /** Where the files of one signature set go: folder + base name + suffix. */
@@ -21,25 +24,47 @@ struct SignatureFilePaths
     QString pictures;       // _files/, the pictures the HTML shows, when it shows any
 };
 
+/** The plain text of a signature could not be made; the text says why. */
+class PlainTextFailed : public ReportableError
+{
+public:
+    using ReportableError::ReportableError;
+};
+
 /**
  * One person's signature set, written in the same steps whoever asks for it (a click,
- * the command line, a batch row). First the files the program writes itself (the HTML,
- * its temporary copy for the word processor and the plain text), then the word
- * processor's answer decides whether the RTF is in place and the copy can go.
+ * the command line, a batch row). Every file is first written into a private folder of
+ * the set's own inside the signature folder (hidden, and readable by the user alone): the
+ * HTML with the pictures it shows, the temporary copy the word processor reads beside it,
+ * the plain text and the RTF. putInPlace() then moves them to their names one right after
+ * the other, so that a run cut short never leaves one person's files half from this run
+ * and half from an earlier one. Whatever was not put in place goes when the set does.
+ * Paths, and the paths in its errors, are absolute and name the files where they belong.
  */
 class SignatureSet
 {
 public:
     SignatureSet(const QString& folder, const QString& baseName);
+    ~SignatureSet();
+    SignatureSet(const SignatureSet&) = delete;
+    SignatureSet& operator=(const SignatureSet&) = delete;
+    /** A set moved from has no files of its own any more. */
+    SignatureSet(SignatureSet&&) noexcept;
+    SignatureSet& operator=(SignatureSet&&) noexcept;
 
+    /** The folder as a set names it: absolute, ending in "/". */
+    static QString absoluteFolder(const QString& folder);
+
+    /** The signature folder, absolute, ending in "/". */
     const QString& folder() const { return m_folder; }
     const SignatureFilePaths& paths() const { return m_paths; }
 
     /**
-     * Saves the filled HTML as .htm and as the temporary copy, with the local pictures it
-     * shows copied into the picture folder and named there (see SignaturePictures), the
+     * Writes the filled HTML, as .htm and as the temporary copy, with the local pictures
+     * it shows copied into the picture folder and named there (see SignaturePictures), the
      * relative ones found beside the template the buffer was loaded from. Throws
-     * ReportableError; a picture that cannot be read is no error (missingPictures()).
+     * ReportableError, also when a file in the way may not be replaced (write-protected,
+     * a folder); a picture that cannot be read is no error (missingPictures()).
      */
     void writeHtml(const TextBuffer& buffer);
     /** writeHtml() with pictures gathered for many sets, each read only once. */
@@ -48,14 +73,26 @@ public:
     const QList<MissingPicture>& missingPictures() const { return m_missingPictures; }
     /**
      * Turns the buffer's HTML into its plain text (the buffer then holds that text, in
-     * the same encoding) and saves it as .txt. Throws ReportableError.
+     * the same encoding) and writes it as .txt. Throws PlainTextFailed when the text
+     * cannot be made, Interrupted when a stop cut the conversion short, and ReportableError
+     * when the file cannot be written.
      */
     void writeText(TextBuffer& buffer, PlainTextConverter& plainText);
+    /** Both the .htm and the .txt are written. */
+    bool filesWritten() const { return m_htmlWritten && m_textWritten; }
 
     /** The message shown when writeHtml() or writeText() failed. */
     QString filesFailedMessage() const;
+    /**
+     * What lay behind that message, for those who can show more than the fixed notice:
+     * the error's own text (the system's reason and the path); for a plain text that could
+     * not be made, that it was this step and that the folder is there.
+     */
+    QString filesFailedCause(const std::exception& error) const;
     /** The message shown when the word processor cannot be started. */
     static QString converterMissingMessage();
+    /** What lay behind it: the word processor's reason, and where the temporary copy stays. */
+    QString converterMissingCause(const QString& reason) const;
 
     /**
      * The conversion that makes this set's RTF from its temporary copy. Throws
@@ -64,28 +101,48 @@ public:
      */
     RtfJob rtfJob() const;
     /**
-     * Takes the converter's answer for rtfJob(). When the RTF was made the temporary
-     * copy is deleted; otherwise it stays for the user to look at and ReportableError is
-     * thrown with the converter's own description.
+     * Takes the converter's answer for rtfJob(): the RTF made is put in place with the
+     * rest. When none was made, or an earlier .rtf may not be replaced, ReportableError is
+     * thrown with the converter's own description, and the temporary copy is to stay.
      */
     void acceptRtf(const RtfOutcome& outcome);
+    /** Has putInPlace() leave the temporary copy in the folder, as no RTF was made of it. */
+    void keepTemporaryCopy() { m_keepTemporary = true; }
+
+    /**
+     * Moves every file written and not yet in place to its name: the pictures, the .htm,
+     * the .txt, the RTF (and then deletes a temporary copy an earlier run left), and the
+     * temporary copy when it is to stay. Throws ReportableError when a move fails.
+     */
+    void putInPlace();
 
     /**
      * The files of the set that are in the folder now: .htm, .txt, .rtf and a temporary
-     * copy that is left, in the order they were written, then the pictures.
+     * copy that is left, in that order, then the pictures.
      */
     QStringList files() const;
 
 private:
+    void writeFile(const TextBuffer& buffer, const QString& path) const;
     void writePictures(const QList<PictureFile>& pictures);
+    void placePictures();
+    QString staged(const QString& path) const;
+    QString inFolder(const QString& text) const;
 
     QString m_folder;
     QString m_baseName;
     SignatureFilePaths m_paths;
+    std::unique_ptr<QTemporaryDir> m_staging;
     QList<MissingPicture> m_missingPictures;
-    QStringList m_pictureFiles;
+    QStringList m_pictureFiles;  // where they belong, written
+    QStringList m_placedPictures;
     bool m_htmlWritten = false;
     bool m_temporaryWritten = false;
     bool m_textWritten = false;
     bool m_rtfMade = false;
+    bool m_keepTemporary = false;
+    bool m_htmlPlaced = false;
+    bool m_textPlaced = false;
+    bool m_rtfPlaced = false;
+    bool m_temporaryPlaced = false;
 };

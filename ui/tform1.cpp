@@ -11,6 +11,7 @@
 #include "libreofficeconverter.h"
 #include "mailclientnotice.h"
 #include "maskedit.h"
+#include "previewpane.h"
 #include "signatureinput.h"
 #include "signatureservices.h"
 #include "templatesearch.h"
@@ -133,6 +134,8 @@ void TForm1::createControls()
     m_groupBoxStyle = std::make_unique<GroupBoxStyle>();
     grp1->setStyle(m_groupBoxStyle.get());
     WebBrowser1 = new QWebEngineView(ClientArea);
+    m_preview = std::make_unique<PreviewPane>();
+    WebBrowser1->setPage(m_preview->page());
     place(WebBrowser1, "WebBrowser1", 271, 0, 307, 289);
 
     lbledt1 = new TLabeledEdit(QStringLiteral("ФИО:"), grp1);

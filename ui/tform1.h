@@ -1,6 +1,8 @@
 #pragma once
 
+#include "busycursor.h"
 #include "signaturehost.h"
+#include "waitlistener.h"
 
 #include <QHash>
 #include <QWidget>
@@ -13,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QStyle;
 class QWebEngineView;
+class PreviewPane;
 class TClickableImage;
 class TLabeledEdit;
 class TMaskEdit;
@@ -83,6 +86,10 @@ private:
 
     struct PlatformServices;
     std::unique_ptr<PlatformServices> m_platformServices;
+    // The pane's page, which runs no script and fetches nothing from the network.
+    std::unique_ptr<PreviewPane> m_preview;
+    BusyCursor m_busyCursor;
+    ScopedWaitListener m_waits{m_busyCursor};
     std::unique_ptr<QStyle> m_groupBoxStyle;
     SignatureServices* m_services;
     double m_scale = 1.0;

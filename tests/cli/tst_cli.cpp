@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // Runs the real kvarelin-cli (built by CMake before this test) in temporary folders, with
 // the real browser engine and LibreOffice, and compares what it writes with a direct run
@@ -122,6 +124,9 @@ private slots:
     void failsWhenStandardOutputCannotBeWritten();
     void generateWritesTheSignatureSet();
     void generateFailsAfterANotice();
+    void saysWhyTheFilesFailed_data();
+    void saysWhyTheFilesFailed();
+    void opensTheFolderByItsFullPath();
     void batchSkipsBadRows();
     void batchReadsExcelsSemicolonsAndMark();
     void batchWithoutLibreOfficeKeepsTheCopies();
@@ -525,12 +530,161 @@ void TestCli::generateFailsAfterANotice()
                                dir + QStringLiteral("/signatures")},
                               dir, environment);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("warning: Не могу запустить MS Word")),
-             qPrintable(run.err));
     const QString set = dir + QStringLiteral("/signatures/Ivanov_Ivan");
+    // The window's notice, then what lies behind it, as a batch tells it.
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("warning: Не могу запустить MS Word\nwarning: LibreOffice was not "
+                                "found: neither soffice nor libreoffice is on the PATH. The "
+                                "temporary copy \"%1_tmp.htm\" is left in the folder.\n")
+                     .arg(set)),
+             qPrintable(run.err));
     QCOMPARE(lines(run.out),
              (QStringList{dir + QStringLiteral("/Ivanov_Ivan.htm"), set + QStringLiteral(".htm"),
                           set + QStringLiteral(".txt"), set + QStringLiteral("_tmp.htm")}));
+}
+
+void TestCli::saysWhyTheFilesFailed_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("cause");  // %1: the run's directory
+
+    const QString preview = QStringLiteral("Ошибка записи временного файла!");
+    const QString folder =
+        QStringLiteral("Ошибка сохранения, возможно папка%1/sig/ не существует!");
+    QTest::newRow("preview copy, permission denied")
+        << QStringLiteral("read-only directory") << preview
+        << QStringLiteral("Cannot create file \"%1/Ivanov_Ivan.htm\". Permission denied");
+    QTest::newRow("signature folder on a read-only file system")
+        << QStringLiteral("read-only mount") << folder
+        << QStringLiteral("Cannot create file \"%1/sig/Ivanov_Ivan.htm\". Read-only file system");
+    QTest::newRow("signature folder on a full disk")
+        << QStringLiteral("full mount") << folder
+        << QStringLiteral("Cannot write file \"%1/sig/Ivanov_Ivan.htm\". No space left on device");
+    // The folder is there: the notice's guess is wrong, and the cause says so.
+    QTest::newRow("plain text of a frameset")
+        << QStringLiteral("frameset") << folder
+        << QStringLiteral("The plain text could not be made: The document has no body element. "
+                          "The folder \"%1/sig/\" is there; only the plain text "
+                          "\"%1/sig/Ivanov_Ivan.txt\" was not written.");
+}
+
+// The window shows only its fixed notice; the command line says after it what the system
+// answered and for which file, or which step failed.
+void TestCli::saysWhyTheFilesFailed()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, notice);
+    QFETCH(QString, cause);
+
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("sig")));
+    QByteArray templateBytes = utf8Template();
+    if (fault == QStringLiteral("frameset"))
+        templateBytes = "<html><frameset cols=\"50%,50%\"><frame src=\"a.htm\"><frame "
+                        "src=\"b.htm\"></frameset><!-- %username% --></html>";
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), templateBytes));
+    QStringList arguments{QStringLiteral("generate"), QStringLiteral("--template"),
+                          QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                          QStringLiteral("Иванов Иван")};
+    if (fault != QStringLiteral("read-only directory"))
+        arguments << QStringLiteral("--files") << QStringLiteral("--signature-folder")
+                  << QStringLiteral("sig") << QStringLiteral("--no-open")
+                  << QStringLiteral("--no-mail-client");
+
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.setProcessEnvironment(cliEnvironment());
+    if (fault == QStringLiteral("read-only directory")) {
+        // The superuser may write anywhere: the run is then made by nobody.
+        const bool superuser = ::geteuid() == 0;
+        if (superuser) {
+            for (const QString& folder : {m_dir->path(), dir})
+                QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+        }
+        QVERIFY(QFile::setPermissions(dir, QFileDevice::Permissions(0x5555)));
+        process.setProgram(QStringLiteral(KVARELIN_CLI));
+        process.setArguments(arguments);
+        process.setChildProcessModifier([superuser] {
+            constexpr uid_t Nobody = 65534;
+            if (superuser
+                && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+                ::_exit(99);
+        });
+    } else if (fault.endsWith(QStringLiteral(" mount"))) {
+        // A file system of the run's own, in a mount namespace that ends with it: read-only,
+        // or one page large and already full.
+        const QString mount =
+            fault == QStringLiteral("read-only mount")
+                ? QStringLiteral("mount -t tmpfs -o ro tmpfs sig || exit 97")
+                : QStringLiteral("mount -t tmpfs -o size=4k tmpfs sig || exit 97; "
+                                 "head -c 65536 /dev/zero > sig/filler 2>/dev/null");
+        process.setProgram(QStringLiteral("unshare"));
+        process.setArguments(
+            QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                        QStringLiteral("--mount"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                        mount + QStringLiteral("; exec \"$0\" \"$@\""),
+                        QStringLiteral(KVARELIN_CLI)}
+            + arguments);
+    } else {
+        process.setProgram(QStringLiteral(KVARELIN_CLI));
+        process.setArguments(arguments);
+    }
+    process.start();
+    if (!process.waitForFinished(600000))
+        process.kill();
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitCode() == 97 || (process.error() == QProcess::FailedToStart))
+        QSKIP(qPrintable(QStringLiteral("no mount namespace of our own: ") + error));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(error.contains(
+                 QStringLiteral("warning: %1\nwarning: %2\n")
+                     .arg(QString(notice).replace(QStringLiteral("%1"), dir), cause.arg(dir))),
+             qPrintable(error));
+}
+
+// Regression test: a relative --signature-folder reached the file manager as "file:sig/".
+void TestCli::opensTheFolderByItsFullPath()
+{
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("sig")));
+    // No file manager can be watched here; what Qt hands to xdg-open on a desktop can.
+    const QString bin = path(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString opened = path(QStringLiteral("opened.txt"));
+    QVERIFY(writeBytes(
+        bin + QStringLiteral("/xdg-open"),
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(opened).toUtf8()));
+    QVERIFY(QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    XServer server;
+    const QString display = server.display();
+    QVERIFY(!display.isEmpty());
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    environment.insert(QStringLiteral("PATH"),
+                       bin + u':' + environment.value(QStringLiteral("PATH")));
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizer.isEmpty())  // see qtTakesNoOption()
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
+
+    const CliRun run = runCli({QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                               QStringLiteral("Иванов Иван"), QStringLiteral("--files"),
+                               QStringLiteral("--signature-folder"), QStringLiteral("sig"),
+                               QStringLiteral("--no-mail-client")},
+                              dir, environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    // xdg-open runs detached: its line comes a little after the run.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(opened), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(readBytes(opened)),
+                              QUrl::fromLocalFile(dir + QStringLiteral("/sig/")).toString() + u'\n',
+                              10000);
 }
 
 void TestCli::batchSkipsBadRows()
@@ -759,7 +913,9 @@ void TestCli::warnsAboutWhatHidesTheSignature()
                dir);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     for (const QString& warning : warnings)
-        QVERIFY2(run.err.contains(QStringLiteral("warning: sig/") + warning), qPrintable(run.err));
+        QVERIFY2(
+            run.err.contains(QStringLiteral("warning: ") + dir + QStringLiteral("/sig/") + warning),
+            qPrintable(run.err));
     QVERIFY(QFileInfo::exists(dir + QStringLiteral("/sig/Ivanov_Ivan.rtf")));
 }
 

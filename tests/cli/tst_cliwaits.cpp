@@ -8,6 +8,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <csignal>
 #include <grp.h>
@@ -107,7 +108,7 @@ private slots:
 
 private:
     void startCli(QProcess& process, const QStringList& arguments, bool asNobody = false,
-                  bool ignoreHangUp = false);
+                  bool ignoreHangUp = false, QProcessEnvironment environment = cliEnvironment());
     QString path(const QString& name) const { return m_dir->filePath(name); }
     QString lockPath() const { return path(QStringLiteral("sig/.kvarelin.lock")); }
 
@@ -123,9 +124,8 @@ void TestCliWaits::init()
 }
 
 void TestCliWaits::startCli(QProcess& process, const QStringList& arguments, bool asNobody,
-                            bool ignoreHangUp)
+                            bool ignoreHangUp, QProcessEnvironment environment)
 {
-    QProcessEnvironment environment = cliEnvironment();
     if (asNobody) {
         // Every folder the run touches open to nobody, its caches and home its own.
         for (const QString& folder : {m_dir->path(), path(QStringLiteral("sig"))})
@@ -331,23 +331,75 @@ void TestCliWaits::stopsWhileWaiting()
              QStringList{QStringLiteral(".kvarelin.lock")});
 }
 
+// The processes whose environment holds the entry: a run's children inherit it.
+QStringList processesWith(const QByteArray& entry)
+{
+    QStringList found;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.toInt() <= 0)
+            continue;
+        const QList<QByteArray> environment =
+            readBytes(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0');
+        if (environment.contains(entry))
+            found << pid + u' '
+                         + QString::fromUtf8(readBytes(QStringLiteral("/proc/%1/cmdline").arg(pid))
+                                                 .replace('\0', ' '));
+    }
+    return found;
+}
+
 // A stop in the middle of a batch with the real LibreOffice: the batch ends as stopped, says
-// how far it got, and leaves the folder free.
+// how far it got, and leaves every person's set whole (all from the earlier batch or all
+// from this one), the folder free, no temporary file in it or in $TMPDIR, and no process.
 void TestCliWaits::stopsABatchMidRun()
 {
     QByteArray staff = "ФИО;Должность;E-mail\n";
-    constexpr int People = 12;
-    for (int i = 0; i < People; ++i)
+    constexpr int People = 40;
+    QStringList bases;
+    for (int i = 0; i < People; ++i) {
         staff += QStringLiteral("Сотрудник Номер %1;Инженер;user%1@example.ru\n").arg(i).toUtf8();
+        bases << QStringLiteral("Sotrudnik_Nomer_%1").arg(i);
+    }
     QVERIFY(writeBytes(path(QStringLiteral("staff.csv")), staff));
+    const QStringList batch{QStringLiteral("batch"),      QStringLiteral("staff.csv"),
+                            QStringLiteral("--template"), QStringLiteral("office_template.htm"),
+                            QStringLiteral("--out"),      QStringLiteral("sig")};
+    // The earlier batch, from a template that says which it was in every file.
+    QVERIFY(writeBytes(path(QStringLiteral("office_template.htm")),
+                       QByteArray(TemplateBytes).replace("<p>%email%", "<p>EARLIER %email%")));
+    QProcess earlier;
+    startCli(earlier, batch);
+    QString error;
+    QCOMPARE(finish(earlier, error), 0);
 
+    QVERIFY(writeBytes(path(QStringLiteral("office_template.htm")),
+                       QByteArray(TemplateBytes).replace("<p>%email%", "<p>LATER %email%")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("tmp")));
+    const QByteArray marker = "KVARELIN_TEST_RUN=" + QUuid::createUuid().toByteArray();
     QProcess process;
-    startCli(process, {QStringLiteral("batch"), QStringLiteral("staff.csv"),
-                       QStringLiteral("--template"), QStringLiteral("office_template.htm"),
-                       QStringLiteral("--out"), QStringLiteral("sig")});
-    // The batch writes every HTML file first, then the plain text and the RTF.
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+    // As in a desktop session: else Qt makes its runtime folder in $TMPDIR.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("runtime")));
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("runtime")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+    environment.insert(QString::fromLatin1(marker.split('=').first()),
+                       QString::fromLatin1(marker.split('=').last()));
+    startCli(process, batch, false, false, environment);
+    // The batch writes every HTML file first, then the plain text while LibreOffice makes the
+    // RTF; the sets wait in private folders until all three are made.
     const QDeadlineTimer deadline(std::chrono::minutes(2));
-    while (!QFileInfo::exists(path(QStringLiteral("sig/Sotrudnik_Nomer_0.txt")))) {
+    const auto plainTextWritten = [this] {
+        const QDir folder(path(QStringLiteral("sig")));
+        for (const QString& set :
+             folder.entryList({QStringLiteral(".kvarelin-*")}, QDir::Dirs | QDir::Hidden)) {
+            if (QFileInfo::exists(folder.filePath(set + QStringLiteral("/Sotrudnik_Nomer_0.txt"))))
+                return true;
+        }
+        return false;
+    };
+    while (!plainTextWritten()) {
         QVERIFY2(!deadline.hasExpired() && process.state() != QProcess::NotRunning,
                  "the batch never got to the plain text");
         QTest::qWait(20);
@@ -355,15 +407,38 @@ void TestCliWaits::stopsABatchMidRun()
     QVERIFY(QFileInfo::exists(lockPath()));
     QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
 
-    QString error;
+    error.clear();
     QCOMPARE(finish(process, error), 143);
     // How far it got, when the stop cut the batch short rather than finding it at its end.
     const QRegularExpression report(
-        QStringLiteral("error: stopped by SIGTERM( after \\d+ of %1 people)?; the files of "
-                       "this (run|batch) may be incomplete: run it again")
+        QStringLiteral("error: stopped by SIGTERM (before any of the %1 people was done; their "
+                       "signature files are as they were: run the batch again|after \\d+ of %1 "
+                       "people; every other person's signature files are as they were: run the "
+                       "batch again|; the files of this run may be incomplete: run it again)")
             .arg(People));
     QVERIFY2(report.match(error).hasMatch(), qPrintable(error));
-    QVERIFY(!QFileInfo::exists(lockPath()));
+
+    // Each person's three files are from one batch.
+    for (const QString& base : bases) {
+        QStringList versions;
+        for (const QString& suffix :
+             {QStringLiteral(".htm"), QStringLiteral(".txt"), QStringLiteral(".rtf")}) {
+            const QByteArray bytes = readBytes(path(QStringLiteral("sig/") + base + suffix));
+            versions << (bytes.contains("EARLIER") ? QStringLiteral("earlier")
+                         : bytes.contains("LATER") ? QStringLiteral("later")
+                                                   : QStringLiteral("none"));
+        }
+        QVERIFY2(versions.count(versions.first()) == 3
+                     && versions.first() != QStringLiteral("none"),
+                 qPrintable(base + QStringLiteral(": ") + versions.join(u' ')));
+    }
+    // Nothing but the sets: no temporary copy, no private folder, no lock.
+    for (const QString& entry : folderEntries(path(QStringLiteral("sig"))))
+        QVERIFY2(bases.contains(QFileInfo(entry).completeBaseName()), qPrintable(entry));
+    QCOMPARE(folderEntries(path(QStringLiteral("tmp"))), QStringList());
+    // The browser engine's helpers and LibreOffice end with the program.
+    QTRY_VERIFY2_WITH_TIMEOUT(processesWith(marker).isEmpty(),
+                              qPrintable(processesWith(marker).join(u'\n')), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestCliWaits)

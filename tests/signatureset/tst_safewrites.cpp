@@ -336,6 +336,26 @@ void TestSafeWrites::writeProtectedFilesAreKept()
         QCOMPARE(readBytes(kept[i]), earlier[i]);
         QCOMPARE(statusOf(kept[i]).st_mode & 0777, mode_t(0444));
     }
+
+    // The RTF alone protected: it is found once LibreOffice has made the new one, which is
+    // then dropped; the HTML and the plain text go into place, the copy stays to be looked at.
+    for (const QString& file : kept)
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString rtf = path(QStringLiteral("signatures/Ivanov.rtf"));
+    const QByteArray earlierRtf = readBytes(rtf);
+    QVERIFY(QFile::setPermissions(rtf, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const CliRun third =
+        runCli(generate(QStringLiteral("office_template.htm"), QStringLiteral("Кассир")));
+    QCOMPARE(third.exitCode, 1);
+    QVERIFY2(third.err.contains(QStringLiteral("error: Cannot write file \"%1\". The file is "
+                                               "write-protected.")
+                                    .arg(rtf)),
+             qPrintable(third.err));
+    QCOMPARE(readBytes(rtf), earlierRtf);
+    QVERIFY(readBytes(kept[1]).contains(QStringLiteral("Кассир").toUtf8()));
+    QCOMPARE(folderEntries(path(QStringLiteral("signatures"))),
+             (QStringList{QStringLiteral("Ivanov.htm"), QStringLiteral("Ivanov.rtf"),
+                          QStringLiteral("Ivanov.txt"), QStringLiteral("Ivanov_tmp.htm")}));
 }
 
 // New files are made as an editor makes them, with the mode the user's umask gives: a umask

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,8 +18,9 @@ namespace {
 const QByteArray Template = "\xEF\xBB\xBF<html><head><meta charset=\"utf-8\"></head><body>"
                             "<p><b>%username%</b></p><p>%position%</p></body></html>";
 
-// LibreOffice cannot open a file that is gone: this converter removes one input just
-// before the real converter starts, as a file deleted or locked by someone else would be.
+// LibreOffice cannot open a file that is gone: this converter removes the input of that
+// name just before the real converter starts, as a file deleted or locked by someone else
+// would be.
 class LosingOneInput : public RtfConverter
 {
 public:
@@ -29,7 +31,10 @@ public:
     }
     QList<RtfOutcome> convertToRtf(const QList<RtfJob>& jobs) override
     {
-        QFile::remove(m_lost);
+        for (const RtfJob& job : jobs) {
+            if (QFileInfo(job.htmlPath).fileName() == m_lost)
+                QFile::remove(job.htmlPath);
+        }
         return m_converter.convertToRtf(jobs);
     }
 
@@ -86,7 +91,7 @@ void TestSignatureBatch::oneFileFailingInTheConverterFailsOnlyItsItem()
     LibreOfficeSettings settings;
     settings.profileFolder = dir.filePath(QStringLiteral("profile"));
     LibreOfficeConverter libreOffice(settings);
-    LosingOneInput converter(libreOffice, out + QStringLiteral("Petrov_tmp.htm"));
+    LosingOneInput converter(libreOffice, QStringLiteral("Petrov_tmp.htm"));
     SharedPagePlainTextConverter plainText;
     SignatureBatch batch(templatePath, out, plainText, converter);
 
@@ -107,7 +112,8 @@ void TestSignatureBatch::oneFileFailingInTheConverterFailsOnlyItsItem()
     QCOMPARE(observer.outcomes[1].error, QStringLiteral("bad cell"));
     const BatchItemOutcome& failed = observer.outcomes[2];
     QVERIFY(!failed.written);
-    QVERIFY2(failed.error.contains(QStringLiteral("Petrov_tmp.htm"))
+    // Named where the copy belongs, not where the set kept it meanwhile.
+    QVERIFY2(failed.error.contains(out + QStringLiteral("Petrov_tmp.htm"))
                  && failed.error.contains(QStringLiteral("source file could not be loaded")),
              qPrintable(failed.error));
     QCOMPARE(failed.files,

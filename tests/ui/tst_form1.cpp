@@ -16,11 +16,18 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QSysInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <future>
+#include <optional>
 
 namespace {
 
@@ -43,24 +50,32 @@ QString captionOf(QWidget* widget)
     return QString();
 }
 
+// The script's value in the page the pane shows. It runs in the application's own world:
+// the pane runs no script of the page's.
+QVariant pageValue(QWebEngineView* view, const QString& script)
+{
+    QEventLoop loop;
+    QVariant value;
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                [&](const QVariant& result) {
+                                    value = result;
+                                    loop.quit();
+                                });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return value;
+}
+
 // Whether every picture of the page the pane shows has come in, once it has loaded.
 bool picturesShown(QWebEngineView* view)
 {
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
     if (loaded.isEmpty() && !loaded.wait(30000))
         return false;
-    QEventLoop loop;
-    bool shown = false;
-    view->page()->runJavaScript(
-        QStringLiteral("document.images.length > 0 && Array.from(document.images)"
-                       ".every(i => i.complete && i.naturalWidth > 0)"),
-        [&](const QVariant& result) {
-            shown = result.toBool();
-            loop.quit();
-        });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return shown;
+    return pageValue(view, QStringLiteral("document.images.length > 0 && "
+                                          "Array.from(document.images)"
+                                          ".every(i => i.complete && i.naturalWidth > 0)"))
+        .toBool();
 }
 
 // The control that owns a focused widget (an editable combo box focuses its line edit).
@@ -96,6 +111,8 @@ private slots:
     void onlyAFullClickRunsOnce();
     void incompletePhoneStillReachesTheRun();
     void closingDuringARunWaitsForIt();
+    void previewRunsNoScriptAndFetchesNothing();
+    void busyCursorWhileTheFolderIsHeld();
     void startedFromTheMenuListsTheInstalledTemplates();
     void withoutAppDataTheSetGoesToTheDataFolderAndTheMailClients();
 
@@ -420,6 +437,100 @@ void TestForm1::closingDuringARunWaitsForIt()
              (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
                           QStringLiteral("Ivanov_Ivan.txt")}));
     QVERIFY(form->close());  // once the run is over the window closes as usual
+}
+
+// The pane shows a template as a mail program would: its scripts do not run, no address
+// it names hears of the preview, the page stays where the window put it, and a picture
+// beside the template still shows; a remote one shows as missing.
+void TestForm1::previewRunsNoScriptAndFetchesNothing()
+{
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    QStringList requests;
+    connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        while (QTcpSocket* socket = listener.nextPendingConnection()) {
+            socket->waitForReadyRead(1000);
+            requests << QString::fromLatin1(socket->readLine().trimmed());
+            socket->close();
+        }
+    });
+    const QString remote = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QVERIFY(logo.save(m_dir->filePath(QStringLiteral("logo.png"))));
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("other.htm")), "<p>another file</p>"));
+    const QString page = QStringLiteral(
+        "<html><head><meta http-equiv=\"refresh\" content=\"0; url=other.htm\">"
+        "<link rel=\"stylesheet\" href=\"%1style.css\">"
+        "<style>@import url(%1import.css); body { background: url(%1background.png) }</style>"
+        "<script src=\"%1script.js\"></script>"
+        "<script>document.title = 'script ran'; new Image().src = '%1beacon.gif';</script>"
+        "</head><body><img src=\"logo.png\"><img src=\"%1logo.png\">"
+        "<iframe src=\"%1frame.htm\"></iframe><b>%username%</b></body></html>");
+    const QString templatePath = m_dir->filePath(QStringLiteral("a_template.htm"));
+    QVERIFY(writeBytes(templatePath, "\xEF\xBB\xBF" + page.arg(remote).toUtf8()));
+
+    const auto form = makeForm();
+    const QString shown = QUrl::fromLocalFile(templatePath).toString();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        pageValue(form->WebBrowser1,
+                  QStringLiteral("document.readyState === 'complete' ? document.URL : ''"))
+            .toString(),
+        shown, 30000);
+    QCOMPARE(pageValue(form->WebBrowser1, QStringLiteral("document.images[0].naturalWidth")),
+             QVariant(40));
+    QCOMPARE(pageValue(form->WebBrowser1, QStringLiteral("document.images[1].naturalWidth")),
+             QVariant(0));
+    QCOMPARE(pageValue(form->WebBrowser1, QStringLiteral("document.title")), QVariant(QString()));
+    // Time for a refresh, or a late request, to come.
+    QTest::qWait(1500);
+    QCOMPARE(form->WebBrowser1->url().toString(), shown);
+    QCOMPARE(requests, QStringList());
+}
+
+// A run that has to wait for the signature folder shows the busy cursor meanwhile.
+void TestForm1::busyCursorWhileTheFolderIsHeld()
+{
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("a_template.htm")), TemplateBytes));
+    const QString folder = m_dir->filePath(QStringLiteral("appdata/Microsoft/Signatures/"));
+    QVERIFY(QDir().mkpath(folder));
+    ScopedEnv appData("APPDATA", m_dir->filePath(QStringLiteral("appdata")).toUtf8());
+    ScopedEnv cache("XDG_CACHE_HOME", m_dir->filePath(QStringLiteral("cache")).toUtf8());
+    // The folder is held by a program that is running: this one, under its own name.
+    const QString lock = folder + QStringLiteral(".kvarelin.lock");
+    QVERIFY(writeBytes(lock,
+                       QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                           + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8()
+                           + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'));
+    const auto form = makeForm();
+    form->lbledt1->setText(QStringLiteral("Иванов Иван"));
+    form->CheckBox1->setChecked(true);
+
+    // The lock goes once the cursor shows; should it never show, after a minute all the same.
+    std::optional<Qt::CursorShape> during;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, form.get(), [&] {
+        if (const QCursor* cursor = QGuiApplication::overrideCursor()) {
+            during = cursor->shape();
+            QFile::remove(lock);
+            watch.stop();
+        }
+    });
+    watch.start(0);
+    std::promise<void> clicked;
+    const auto backstop = std::async(std::launch::async, [&lock, done = clicked.get_future()] {
+        if (done.wait_for(std::chrono::minutes(1)) == std::future_status::timeout)
+            QFile::remove(lock);
+    });
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    clicked.set_value();
+
+    QCOMPARE(during, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(folderEntries(folder),
+             (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("Ivanov_Ivan.rtf"),
+                          QStringLiteral("Ivanov_Ivan.txt")}));
 }
 
 // Started from the menu: the current directory is the home folder, which holds no
