@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -184,15 +185,20 @@ void windowFigures(const Bench& bench)
             QStringLiteral("(run.sh)"));
         return;
     }
-    QString figures[2];
-    for (const bool now : {true, false}) {
-        figures[now ? 0 : 1] = ms(medianOfMeasured(5, [&] {
-            return windowVisibleAfterStart(program(QStringLiteral("kvarelin")),
-                                           environmentFor(now, bench.cache(now)),
-                                           bench.templateFolder());
-        }));
+    // The two ways take turns, so that neither always starts right after the other's
+    // window (and its office) went away, nor always on a colder machine.
+    QList<double> times[2];
+    for (int i = 0; i < 5; ++i) {
+        for (const bool now : {i % 2 == 0, i % 2 != 0}) {
+            times[now ? 0 : 1] << windowVisibleAfterStart(program(QStringLiteral("kvarelin")),
+                                                          environmentFor(now, bench.cache(now)),
+                                                          bench.templateFolder());
+        }
     }
-    row(QStringLiteral("window visible after start (median of 5)"), figures[0], figures[1]);
+    for (QList<double>& list : times)
+        std::sort(list.begin(), list.end());
+    row(QStringLiteral("window visible after start (median of 5)"), ms(times[0][2]),
+        ms(times[1][2]));
 }
 
 void batchFigures(Bench& bench)
