@@ -22,11 +22,17 @@
 
 namespace {
 
+// The command's texts, translated in this context.
+class BatchCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(BatchCommand)
+};
+
 QString requiredValue(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
     const QString value = parser.value(option);
     if (value.isEmpty())
-        throw UsageError(QStringLiteral("--%1 is required").arg(option.names().constLast()));
+        throw UsageError(BatchCommand::tr("--%1 is required").arg(option.names().constLast()));
     return value;
 }
 
@@ -34,12 +40,14 @@ QList<BatchItem> itemsFromStaffList(const QString& staffFile, const QString& tem
 {
     const StaffList staff = readStaffList(parseCsv(readWholeFile(staffFile), staffFile), staffFile);
     for (const QString& column : staff.unusedColumns)
-        printWarning(QStringLiteral("%1: the column \"%2\" is not used").arg(staffFile, column));
+        //: %1 the staff list, %2 the column's title
+        printWarning(BatchCommand::tr("%1: the column \"%2\" is not used").arg(staffFile, column));
 
     QList<BatchItem> items;
     for (const StaffRow& row : staff.rows) {
         BatchItem item;
-        item.source = QStringLiteral("row %1").arg(row.row);
+        //: Where a row error comes from: "row 4: ..."
+        item.source = BatchCommand::tr("row %1").arg(row.row);
         try {
             item.input = inputForStaffRow(row, staff, templatePath);
         } catch (const ReportableError& error) {
@@ -73,18 +81,16 @@ QList<BatchItem> itemsFromDirectory(const DirectorySource& source, const QString
     return items;
 }
 
-}  // namespace
-
-int runBatch(const QStringList& arguments)
+// The help's paragraphs, each translated as a whole.
+QString batchDescription()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral(
+    const QStringList paragraphs{
+        BatchCommand::tr(
             "Writes a signature set per person of a staff list, or of the directory, into one\n"
             "folder: <Base>.htm, <Base>.txt and <Base>.rtf, <Base> being the full name in Latin\n"
             "letters, exactly as the window writes them with «Сгенерировать файлы подписи». No\n"
-            "preview copy is written and no folder is opened.\n"
-            "\n"
+            "preview copy is written and no folder is opened.\n"),
+        BatchCommand::tr(
             "The staff list is a CSV file in UTF-8 (a byte-order mark is fine) with a header\n"
             "row; cells are separated by commas or, as Excel writes them in a Russian locale,\n"
             "semicolons (told by the header line). Columns, by Russian or English name, letter\n"
@@ -95,8 +101,9 @@ int runBatch(const QStringList& arguments)
             "  e.g. 8 912 345-67-89; an empty Дополнительный leaves the second number off).\n"
             "Other columns are not used; rows of empty cells are passed over. Quotes follow\n"
             "the CSV rules: a cell holding the separator, a quote or a line break is quoted,\n"
-            "with its quotes doubled.\n"
-            "\n"
+            "with its quotes doubled.\n"),
+        //: %1 Active Directory's filter of people, on a line of its own
+        BatchCommand::tr(
             "With --directory instead of a staff list, every entry under --base that --filter\n"
             "finds is a person, its attributes read as the columns above (see --map); values\n"
             "go through the same checks as a staff list's cells. The default filter takes\n"
@@ -106,11 +113,9 @@ int runBatch(const QStringList& arguments)
             "Example:\n"
             "  kvarelin-cli batch --directory ldaps://dc1.example.ru\n"
             "    --base \"ou=Staff,dc=example,dc=ru\" --bind-dn reader@example.ru\n"
-            "    --password-file reader.pw --template corporate_template.htm --out signatures\n"
-            "\n")
-            .arg(ActiveDirectoryPeopleFilter)
-        + QCoreApplication::translate(
-            "BatchCommand",
+            "    --password-file reader.pw --template corporate_template.htm --out signatures\n")
+            .arg(ActiveDirectoryPeopleFilter),
+        BatchCommand::tr(
             "Rows are numbered by CSV record: the header is row 1, the first person row 2; a\n"
             "line break inside a quoted cell does not start a new row, and empty lines are not\n"
             "counted. A bad row (empty name, a number the window would not take, a control\n"
@@ -121,30 +126,44 @@ int runBatch(const QStringList& arguments)
             "named by its DN instead: \"error: <DN>: attribute ...\".\n"
             "Problems found in the written files are reported as warnings. At the end\n"
             "\"N written, M failed\" is printed; on a terminal a progress bar shows on standard\n"
-            "error meanwhile.\n"
+            "error meanwhile.\n"),
+        BatchCommand::tr(
             "LibreOffice makes the RTF files; for a hundred files or more on a machine with\n"
-            "two or more cores, two offices side by side. They use\n"
-            "profiles of their own under ~/.cache/kvarelin/ ($XDG_CACHE_HOME/kvarelin/).\n"
+            "two or more cores, two offices side by side. They use profiles of their own\n"
+            "under ~/.cache/kvarelin/ ($XDG_CACHE_HOME/kvarelin/).\n"
             "A person's .htm, .txt and .rtf (and <Base>_files/) are put in place together once\n"
             "all are made; a person whose HTML or plain text failed keeps the earlier files.\n"
             "SIGINT, SIGTERM or SIGHUP stops the batch: every person not yet done keeps the\n"
-            "earlier files, and no temporary file of the batch is left behind.\n"
+            "earlier files, and no temporary file of the batch is left behind.\n"),
+        BatchCommand::tr(
             "Exit status: 0 every row written, 1 a row failed or the batch could not run (the\n"
             "directory among the reasons), 2 the command line is wrong or the staff list cannot\n"
             "be read (no ФИО column, not UTF-8, misplaced quotes), 129, 130 or 143 stopped by\n"
-            "SIGHUP, SIGINT or SIGTERM."));
+            "SIGHUP, SIGINT or SIGTERM."),
+    };
+    return paragraphs.join(u'\n');
+}
+
+}  // namespace
+
+int runBatch(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(batchDescription());
     parser.addPositionalArgument(QStringLiteral("STAFF.csv"),
-                                 QStringLiteral("The staff list; left out with --directory."));
+                                 BatchCommand::tr("The staff list; left out with --directory."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help."));
+                                  BatchCommand::tr("Shows this help."));
     const QCommandLineOption templateName(QStringLiteral("template"),
-                                          QStringLiteral("The template file (required)."),
-                                          QStringLiteral("file"));
+                                          BatchCommand::tr("The template file (required)."),
+                                          //: A value's name in the help: --template <file>
+                                          BatchCommand::tr("file"));
     const QCommandLineOption out(QStringLiteral("out"),
-                                 QStringLiteral("The folder for the signature sets (required); "
-                                                "made when missing. Files of the same name are "
-                                                "replaced."),
-                                 QStringLiteral("dir"));
+                                 BatchCommand::tr("The folder for the signature sets (required); "
+                                                  "made when missing. Files of the same name are "
+                                                  "replaced."),
+                                 //: A value's name in the help: --out <dir>
+                                 BatchCommand::tr("dir"));
     parser.addOptions({help, templateName, out});
     const DirectoryOptions directoryOptions;
     directoryOptions.addTo(parser);
@@ -157,19 +176,19 @@ int runBatch(const QStringList& arguments)
     const QStringList positional = parser.positionalArguments();
     const bool fromDirectory = directoryOptions.isSet(parser);
     if (fromDirectory && !positional.isEmpty())
-        throw UsageError(QStringLiteral("batch takes a staff list or --directory, not both; "
-                                        "\"%1\" is one argument too many")
+        throw UsageError(BatchCommand::tr("batch takes a staff list or --directory, not both; "
+                                          "\"%1\" is one argument too many")
                              .arg(positional.first()));
     std::optional<DirectorySource> directory;
     if (fromDirectory)
         directory = directoryOptions.read(parser);
     else if (positional.isEmpty())
-        throw UsageError(QStringLiteral("batch needs the staff list: kvarelin-cli batch STAFF.csv "
-                                        "--template T --out DIR (or --directory URL --base DN "
-                                        "instead of STAFF.csv)"));
+        throw UsageError(BatchCommand::tr("batch needs the staff list: kvarelin-cli batch "
+                                          "STAFF.csv --template T --out DIR (or --directory URL "
+                                          "--base DN instead of STAFF.csv)"));
     if (positional.size() > 1)
         throw UsageError(
-            QStringLiteral("batch takes one staff list; \"%1\" is one argument too many")
+            BatchCommand::tr("batch takes one staff list; \"%1\" is one argument too many")
                 .arg(positional[1]));
     const QString templatePath = requiredValue(parser, templateName);
     const QString outFolder = requiredValue(parser, out);
@@ -193,7 +212,8 @@ int runBatch(const QStringList& arguments)
                                      : BatchProgress::Items::StaffListRows);
     const BatchResult result = batch.run(items, progress);
     progress.finish();
-    printLine(QStringLiteral("%1 written, %2 failed")
+    //: The summary on standard output: %1 people written, %2 failed
+    printLine(BatchCommand::tr("%1 written, %2 failed")
                   .arg(QString::number(result.written), QString::number(result.failed)));
     return result.failed > 0 ? 1 : 0;
 }

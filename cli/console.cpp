@@ -15,6 +15,12 @@
 
 namespace {
 
+// The console's texts, translated in the context "Console".
+class ConsoleTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(Console)
+};
+
 // The status line now on the terminal; empty when none is shown.
 QString& statusLine()
 {
@@ -69,17 +75,20 @@ void printLine(const QString& text)
 
 void printWarning(const QString& text)
 {
-    printTo(stderr, QStringLiteral("warning: ") + text);
+    //: Starts a line on standard error, as in GNU tools
+    printTo(stderr, ConsoleTexts::tr("warning: %1").arg(text));
 }
 
 void printError(const QString& text)
 {
-    printTo(stderr, QStringLiteral("error: ") + text);
+    //: Starts a line on standard error, as in GNU tools
+    printTo(stderr, ConsoleTexts::tr("error: %1").arg(text));
 }
 
 void printNote(const QString& text)
 {
-    printTo(stderr, QStringLiteral("note: ") + text);
+    //: Starts a line on standard error, as in GNU tools: what the run is doing
+    printTo(stderr, ConsoleTexts::tr("note: %1").arg(text));
 }
 
 bool finishStandardOutput()
@@ -88,13 +97,13 @@ bool finishStandardOutput()
     if (std::fflush(stdout) != 0 && error == 0)
         error = errno;
     if (error != 0) {
-        printError(QCoreApplication::translate("Console", "cannot write to standard output: %1")
-                       .arg(qt_error_string(error)));
+        printError(
+            ConsoleTexts::tr("cannot write to standard output: %1").arg(qt_error_string(error)));
         return false;
     }
     // A failure met inside another stdio call leaves the stream's error mark but no reason.
     if (std::ferror(stdout)) {
-        printError(QCoreApplication::translate("Console", "cannot write to standard output"));
+        printError(ConsoleTexts::tr("cannot write to standard output"));
         return false;
     }
     return true;
@@ -138,7 +147,8 @@ void warnAboutSignatureFiles(const QStringList& paths)
             for (const QString& problem : problems)
                 printWarning(shown + QStringLiteral(": ") + problem);
         } catch (const ReportableError& error) {
-            printWarning(shown + QStringLiteral(": could not be checked: ") + error.text());
+            //: %1 the file, %2 why it could not be read
+            printWarning(ConsoleTexts::tr("%1: could not be checked: %2").arg(shown, error.text()));
         }
     }
 }
@@ -159,8 +169,7 @@ void warnAboutMissingPictures(const QString& source, const QList<MissingPicture>
     const QString prefix = source.isEmpty() ? QString() : source + QStringLiteral(": ");
     for (const MissingPicture& picture : pictures)
         printWarning(prefix
-                     + QCoreApplication::translate(
-                           "Console", "the signature is written without the picture \"%1\": %2")
+                     + ConsoleTexts::tr("the signature is written without the picture \"%1\": %2")
                            .arg(picture.reference, picture.problem));
 }
 
@@ -182,7 +191,8 @@ void warnAboutLostLetters(const QStringList& paths, const TSignatureInput& value
             for (const QString& problem : checkLostLettersFile(path, html, inserted))
                 printWarning(shown + QStringLiteral(": ") + problem);
         } catch (const ReportableError& error) {
-            printWarning(shown + QStringLiteral(": could not be checked: ") + error.text());
+            //: %1 the file, %2 why it could not be read
+            printWarning(ConsoleTexts::tr("%1: could not be checked: %2").arg(shown, error.text()));
         }
     }
 }

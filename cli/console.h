@@ -10,8 +10,10 @@ struct MissingPicture;
 struct TSignatureInput;
 
 // Everything the command line prints goes through here, in UTF-8 (the encoding Qt gives
-// file names on Linux, so listed paths are the paths on disk). A status line, when one is
-// shown on a terminal, is cleared before a message and drawn again after it.
+// file names on Linux, so listed paths are the paths on disk). The prefixes of messages
+// ("error: ", "warning: ", "note: ") are in the user's language, as the texts after them.
+// A status line, when one is shown on a terminal, is cleared before a message and drawn
+// again after it.
 
 /** One line on standard output. */
 void printLine(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "usageerror.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <csv.h>
@@ -9,6 +10,12 @@
 namespace {
 
 constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+
+// The reader's texts, translated in the context "CsvReader".
+class CsvReaderTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CsvReader)
+};
 
 // What libcsv's callbacks build up.
 struct Collector
@@ -37,7 +44,7 @@ public:
     explicit Parser(unsigned char options)
     {
         if (csv_init(&m_parser, options) != 0)
-            throw UsageError(QStringLiteral("the CSV parser could not be set up"));
+            throw UsageError(CsvReaderTexts::tr("the CSV parser could not be set up"));
     }
     ~Parser() { csv_free(&m_parser); }
     Parser(const Parser&) = delete;
@@ -84,7 +91,7 @@ QList<CsvRecord> parseCsv(const QByteArray& bytes, const QString& fileName)
     [[maybe_unused]] const QString decoded = utf8.decode(text);
     if (utf8.hasError())
         throw UsageError(
-            QStringLiteral("%1 is not UTF-8 text; save the staff list as \"CSV UTF-8\"")
+            CsvReaderTexts::tr("%1 is not UTF-8 text; save the staff list as \"CSV UTF-8\"")
                 .arg(fileName));
 
     // Strict: a quote that would be read one way here and another way by the spreadsheet
@@ -97,16 +104,18 @@ QList<CsvRecord> parseCsv(const QByteArray& bytes, const QString& fileName)
         != size_t(text.size())) {
         if (csv_error(parser.get()) != CSV_EPARSE)
             throw UsageError(
-                QStringLiteral("%1 could not be read as CSV: %2")
+                //: %1 the file, %2 the CSV library's reason
+                CsvReaderTexts::tr("%1 could not be read as CSV: %2")
                     .arg(fileName, QString::fromUtf8(csv_strerror(csv_error(parser.get())))));
-        throw UsageError(QStringLiteral("%1, row %2: a quote (\") stands inside a cell that does "
-                                        "not start with one, or text follows a closing quote; put "
-                                        "such a cell in quotes and double the quotes inside it")
+        throw UsageError(CsvReaderTexts::tr("%1, row %2: a quote (\") stands inside a cell that "
+                                            "does not start with one, or text follows a closing "
+                                            "quote; put such a cell in quotes and double the "
+                                            "quotes inside it")
                              .arg(fileName, QString::number(collector.records.size() + 1)));
     }
     if (csv_fini(parser.get(), onField, onRecordEnd, &collector) != 0)
         throw UsageError(
-            QStringLiteral("%1 ends inside a quoted cell: a closing quote (\") is missing")
+            CsvReaderTexts::tr("%1 ends inside a quoted cell: a closing quote (\") is missing")
                 .arg(fileName));
     return collector.records;
 }

@@ -26,6 +26,12 @@
 
 namespace {
 
+// The command's texts, translated in this context.
+class GenerateCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(GenerateCommand)
+};
+
 // The window's controls as they stand when it opens.
 const QString InitialTemplate = QStringLiteral("cbb1");
 const QString InitialExtension = QStringLiteral("000");
@@ -74,8 +80,7 @@ public:
     {
         for (const MailClientOutcome& outcome : outcomes) {
             if (!outcome.connected.isEmpty())
-                printNote(QCoreApplication::translate("GenerateCommand",
-                                                      "%1: the signature is now used for %2 (%3).")
+                printNote(GenerateCommand::tr("%1: the signature is now used for %2 (%3).")
                               .arg(outcome.client, outcome.address,
                                    outcome.connected.join(QStringLiteral(", "))));
             for (const QString& problem : outcome.problems) {
@@ -85,15 +90,13 @@ public:
             if (!outcome.connected.isEmpty() || !outcome.problems.isEmpty())
                 continue;
             if (outcome.address.isEmpty())
-                printNote(QCoreApplication::translate(
-                              "GenerateCommand",
+                printNote(GenerateCommand::tr(
                               "%1: the signature was not connected, as no address was given "
                               "(--email).")
                               .arg(outcome.client));
             else
-                printNote(QCoreApplication::translate("GenerateCommand",
-                                                      "%1: the signature was not connected, as "
-                                                      "no identity has the address %2.")
+                printNote(GenerateCommand::tr("%1: the signature was not connected, as "
+                                              "no identity has the address %2.")
                               .arg(outcome.client, outcome.address));
         }
     }
@@ -110,38 +113,34 @@ private:
     bool m_mailClientFailed = false;
 };
 
-}  // namespace
-
-int runGenerate(const QStringList& arguments)
+// The help's paragraphs, each translated as a whole.
+QString generateDescription()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate(
-            "GenerateCommand",
-            "Makes one signature as a click on the window's save icon does: fills the "
-            "template,\n"
+    const QStringList paragraphs{
+        GenerateCommand::tr(
+            "Makes one signature as a click on the window's save icon does: fills the template,\n"
             "writes the preview copy <Base>.htm into the current directory and, with --files,\n"
             "the signature set <Base>.htm, .txt and .rtf into the signature folder and opens\n"
             "that folder. The signature folder is $APPDATA/Microsoft/Signatures/ where APPDATA\n"
             "is set, else ~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/\n"
             "signatures/, made when missing), unless --signature-folder names another.\n"
-            "<Base> is the full name in Latin letters (DefaultSign when empty).\n")
-        + QStringLiteral(
+            "<Base> is the full name in Latin letters (DefaultSign when empty).\n"),
+        GenerateCommand::tr(
             "An option left out takes the window's initial value.\n"
             "Prints the files written, one path a line. Notices and problems found in the\n"
             "written files go to standard error as \"warning: ...\". A notice is the window's\n"
             "message box (\"Не могу запустить MS Word\", a file that could not be written): the\n"
-            "run goes on as the window's does, but ends with exit status 1.\n"
-            "Values may not hold control characters (a tab aside); --name no line break either.\n"
-            "\n"
+            "run goes on as the window's does, but ends with exit status 1. A second warning\n"
+            "after a notice says why: the system's reason and the file, the step that failed,\n"
+            "or why LibreOffice could not be started.\n"
+            "Values may not hold control characters (a tab aside); --name no line break either.\n"),
+        GenerateCommand::tr(
             "With --directory the values come from the person's entry in the directory, found\n"
             "by login (uid or sAMAccountName): --login, else the current user's without its\n"
             "domain (ivanov for ivanov@example.ru or EXAMPLE\\ivanov). They go through the same\n"
             "checks as a staff list's cells (see kvarelin-cli batch --help); an option given as\n"
-            "well wins over the directory. No entry, or more than one, is an error.\n")
-        + QCoreApplication::translate(
-            "GenerateCommand",
-            "\n"
+            "well wins over the directory. No entry, or more than one, is an error.\n"),
+        GenerateCommand::tr(
             "With --files the set is then connected to the user's mail programs, unless\n"
             "--no-mail-client is given: every Thunderbird identity with the --email address\n"
             "(letter case ignored, in every profile of ~/.thunderbird and of the snap and\n"
@@ -153,66 +152,87 @@ int runGenerate(const QStringList& arguments)
             "  kvarelin-cli generate --directory ldaps://dc1.example.ru\n"
             "    --base \"dc=example,dc=ru\"\n"
             "    --template /usr/local/share/kvarelin/templates/corporate_template.htm\n"
-            "    --files --no-open\n"
-            "\n"
-            "A second warning after a notice says why: the system's reason and the file, the\n"
-            "step that failed, or why LibreOffice could not be started.\n"
+            "    --files --no-open\n"),
+        GenerateCommand::tr(
             "The signature set's files are put in place together once the RTF has been tried.\n"
             "SIGINT, SIGTERM or SIGHUP stops the run: a set not yet in place is left as it was\n"
-            "before, and no temporary file of the run is left behind.\n"
+            "before, and no temporary file of the run is left behind.\n"),
+        GenerateCommand::tr(
             "Exit status: 0 done, 1 the run failed, showed a notice, or left a mail program\n"
             "that has the address without the signature (or the directory failed), 2 the\n"
-            "command line is wrong, 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM."));
+            "command line is wrong, 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM."),
+    };
+    return paragraphs.join(u'\n');
+}
+
+}  // namespace
+
+int runGenerate(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(generateDescription());
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help."));
+                                  GenerateCommand::tr("Shows this help."));
     const QCommandLineOption templateName(
         QStringLiteral("template"),
-        QStringLiteral("The template file, as typed into «Шаблон» (relative to the current "
-                       "directory). Left out: \"cbb1\", as the window starts."),
-        QStringLiteral("file"));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("ФИО, the full name."),
-                                  QStringLiteral("text"));
+        GenerateCommand::tr(
+            "The template file, as typed into «Шаблон» (relative to the current directory). Left "
+            "out: \"cbb1\", as the window starts."),
+        //: A value's name in the help: --template <file>
+        GenerateCommand::tr("file"));
+    const QCommandLineOption name(QStringLiteral("name"),
+                                  GenerateCommand::tr("ФИО, the full name."),
+                                  //: A value's name in the help: --name <text>
+                                  GenerateCommand::tr("text"));
     const QCommandLineOption position(QStringLiteral("position"),
-                                      QStringLiteral("Должность, the position."),
-                                      QStringLiteral("text"));
-    const QCommandLineOption email(QStringLiteral("email"), QStringLiteral("E-mail."),
-                                   QStringLiteral("address"));
+                                      GenerateCommand::tr("Должность, the position."),
+                                      GenerateCommand::tr("text"));
+    const QCommandLineOption email(QStringLiteral("email"), GenerateCommand::tr("E-mail."),
+                                   //: A value's name in the help: --email <address>
+                                   GenerateCommand::tr("address"));
     const QCommandLineOption internal(
         QStringLiteral("internal"),
-        QStringLiteral("Внутренний номер: exactly three digits; 000 (the default) means none."),
-        QStringLiteral("ddd"));
+        GenerateCommand::tr(
+            "Внутренний номер: exactly three digits; 000 (the default) means none."),
+        //: A value's name in the help, three digits: --internal <ddd>
+        GenerateCommand::tr("ddd"));
     const QCommandLineOption mobile(
         QStringLiteral("mobile"),
-        QStringLiteral("Сотовый телефон, as people write it: \"8 912 345-67-89\", "
-                       "\"+7 (912) 345 67 89\", \"9123456789\". Left out or empty: none."),
-        QStringLiteral("number"));
+        GenerateCommand::tr(
+            "Сотовый телефон, as people write it: \"8 912 345-67-89\", \"+7 (912) 345 67 89\", "
+            "\"9123456789\". Left out or empty: none."),
+        //: A value's name in the help: --mobile <number>
+        GenerateCommand::tr("number"));
     const QCommandLineOption extraMobile(
         QStringLiteral("extra-mobile"),
-        QStringLiteral("Дополнительный: a second mobile number, written as --mobile; giving "
-                       "the option ticks the box (an empty value shows a blank number)."),
-        QStringLiteral("number"));
-    const QCommandLineOption files(QStringLiteral("files"),
-                                   QStringLiteral("«Сгенерировать файлы подписи»: write the "
-                                                  "signature set too."));
+        GenerateCommand::tr(
+            "Дополнительный: a second mobile number, written as --mobile; giving the option ticks "
+            "the box (an empty value shows a blank number)."),
+        GenerateCommand::tr("number"));
+    const QCommandLineOption files(
+        QStringLiteral("files"),
+        GenerateCommand::tr("«Сгенерировать файлы подписи»: write the signature set "
+                            "too."));
     const QCommandLineOption signatureFolder(
         QStringLiteral("signature-folder"),
-        QCoreApplication::translate("GenerateCommand",
-                                    "Writes the signature set into this folder instead of the "
-                                    "signature folder (which see above); it is not made."),
-        QStringLiteral("dir"));
+        GenerateCommand::tr(
+            "Writes the signature set into this folder instead of the signature folder (which see "
+            "above); it is not made."),
+        //: A value's name in the help: --signature-folder <dir>
+        GenerateCommand::tr("dir"));
     const QCommandLineOption noOpen(
         QStringLiteral("no-open"),
-        QStringLiteral("Does not open the signature folder afterwards."));
+        GenerateCommand::tr("Does not open the signature folder afterwards."));
     const QCommandLineOption noMailClient(
         QStringLiteral("no-mail-client"),
-        QCoreApplication::translate("GenerateCommand",
-                                    "Leaves the mail programs' settings alone: the set is only "
-                                    "written."));
+        GenerateCommand::tr("Leaves the mail programs' settings alone: the set is only written."));
     const QCommandLineOption login(
         QStringLiteral("login"),
-        QStringLiteral("With --directory: whose entry to read (uid or sAMAccountName). Left "
-                       "out: the current user's."),
-        QStringLiteral("name"));
+        GenerateCommand::tr(
+            "With --directory: whose entry to read (uid or sAMAccountName). Left out: the current "
+            "user's."),
+        //: A value's name in the help: --login <name>
+        GenerateCommand::tr("name"));
     parser.addOptions({help, templateName, name, position, email, internal, mobile, extraMobile,
                        files, signatureFolder, noOpen, noMailClient, login});
     const DirectoryOptions directoryOptions;
@@ -226,12 +246,12 @@ int runGenerate(const QStringList& arguments)
     }
     if (!parser.positionalArguments().isEmpty())
         throw UsageError(
-            QStringLiteral("generate takes no arguments besides options; \"%1\" is one "
-                           "too many (values go after options, e.g. --name \"...\")")
+            GenerateCommand::tr("generate takes no arguments besides options; \"%1\" is one too "
+                                "many (values go after options, e.g. --name \"...\")")
                 .arg(parser.positionalArguments().first()));
     directoryOptions.refuseWithoutDirectory(parser);
     if (parser.isSet(login) && !directoryOptions.isSet(parser))
-        throw UsageError(QStringLiteral("--login needs --directory"));
+        throw UsageError(GenerateCommand::tr("--login needs --directory"));
 
     // A value the window's fields would not take is a mistake on the command line.
     TSignatureInput input;
@@ -270,7 +290,7 @@ int runGenerate(const QStringList& arguments)
         plainText.prepareInBackground();
     }
     if (parser.isSet(signatureFolder) && parser.value(signatureFolder).isEmpty())
-        throw UsageError(QStringLiteral("--signature-folder: the folder name is empty"));
+        throw UsageError(GenerateCommand::tr("--signature-folder: the folder name is empty"));
 
     if (directoryOptions.isSet(parser)) {
         const DirectorySource source = directoryOptions.read(parser);
@@ -278,15 +298,15 @@ int runGenerate(const QStringList& arguments)
             parser.isSet(login) ? parser.value(login).trimmed() : accountName(currentLogin());
         if (person.isEmpty())
             throw UsageError(parser.isSet(login)
-                                 ? QStringLiteral("--login: the login is empty")
-                                 : QStringLiteral("the current user's login is unknown; give "
-                                                  "--login"));
+                                 ? GenerateCommand::tr("--login: the login is empty")
+                                 : GenerateCommand::tr("the current user's login is unknown; "
+                                                       "give --login"));
         // In the order of StaffColumn.
         const std::array<bool, 6> given{parser.isSet(name),   parser.isSet(position),
                                         parser.isSet(email),  parser.isSet(internal),
                                         parser.isSet(mobile), parser.isSet(extraMobile)};
         if (parser.isSet(name) && input.FullName.trimmed().isEmpty())
-            throw UsageError(QStringLiteral(
+            throw UsageError(GenerateCommand::tr(
                 "--name: the name is empty; leave the option out to take the directory's"));
         const TSignatureInput found = directoryInput(source, person, given, input.FullName);
         input.FullName = found.FullName;

@@ -14,25 +14,39 @@
 #include "waitlistener.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
 
 namespace {
 
-const char* const Usage =
-    "Usage: kvarelin-cli <command> [options]\n"
-    "\n"
-    "Kvarelin without its window: fills an HTML e-mail signature template and writes the\n"
-    "signature set (HTML, plain text, RTF) with the same engine as the window.\n"
-    "\n"
-    "Commands:\n"
-    "  generate   one signature, as a click on the window's save icon makes it\n"
-    "  batch      a signature set per person of a staff list (CSV)\n"
-    "\n"
-    "kvarelin-cli <command> --help tells more about a command.\n"
-    "Works without a display: with neither DISPLAY nor WAYLAND_DISPLAY set (and no\n"
-    "QT_QPA_PLATFORM), the browser engine runs offscreen.\n";
+// The program's texts outside its commands, translated in the context "KvarelinCli".
+class KvarelinCli
+{
+    Q_DECLARE_TR_FUNCTIONS(KvarelinCli)
+};
+
+// The help of the program as a whole, a paragraph to a translation.
+QString usage()
+{
+    const QStringList paragraphs{
+        KvarelinCli::tr("Usage: kvarelin-cli <command> [options]\n"),
+        KvarelinCli::tr(
+            "Kvarelin without its window: fills an HTML e-mail signature template and writes the\n"
+            "signature set (HTML, plain text, RTF) with the same engine as the window.\n"),
+        //: The command names stay as they are
+        KvarelinCli::tr(
+            "Commands:\n"
+            "  generate   one signature, as a click on the window's save icon makes it\n"
+            "  batch      a signature set per person of a staff list (CSV)\n"),
+        KvarelinCli::tr(
+            "kvarelin-cli <command> --help tells more about a command.\n"
+            "Works without a display: with neither DISPLAY nor WAYLAND_DISPLAY set (and no\n"
+            "QT_QPA_PLATFORM), the browser engine runs offscreen.\n"),
+    };
+    return paragraphs.join(u'\n');
+}
 
 int runCommand(const QStringList& arguments)
 {
@@ -57,20 +71,20 @@ int answerWithoutEngine(int argc, char* argv[])
     QCoreApplication app(qtArgc, argv);
     const Translations translations(Translations::userLocale());
     if (argc < 2) {
-        printError(QStringLiteral("no command given; run \"kvarelin-cli --help\""));
+        printError(KvarelinCli::tr("no command given; run \"kvarelin-cli --help\""));
         return 2;
     }
     const QByteArrayView first(argv[1]);
     if (first == "--help" || first == "-h" || first == "help") {
-        std::fputs(Usage, stdout);
+        std::fputs(usage().toUtf8().constData(), stdout);
         return 0;
     }
     if (first == "--version" || first == "-v") {
         std::fputs("kvarelin-cli " KVARELIN_VERSION "\n", stdout);
         return 0;
     }
-    printError(QStringLiteral("unknown command \"%1\"; the commands are generate and batch (run "
-                              "\"kvarelin-cli --help\")")
+    printError(KvarelinCli::tr("unknown command \"%1\"; the commands are generate and batch (run "
+                               "\"kvarelin-cli --help\")")
                    .arg(QString::fromLocal8Bit(argv[1])));
     return 2;
 }

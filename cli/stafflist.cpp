@@ -36,6 +36,12 @@ std::optional<StaffColumn> staffColumnNamed(const QString& title)
 
 namespace {
 
+// The staff list's texts, translated in the context "StaffList".
+class StaffListTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(StaffList)
+};
+
 // The row's cell for the column; Row is StaffRow or const StaffRow.
 template <typename Row>
 auto& cellOf(Row& row, StaffColumn column)
@@ -72,14 +78,15 @@ FieldSources StaffList::sources() const
 {
     FieldSources sources;
     for (size_t i = 0; i < sources.size(); ++i)
-        sources[i] = QStringLiteral("column \"%1\"").arg(titles[i]);
+        //: Where a value came from, in messages about the value: %1 the column's title
+        sources[i] = StaffListTexts::tr("column \"%1\"").arg(titles[i]);
     return sources;
 }
 
 StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName)
 {
     if (records.isEmpty())
-        throw UsageError(QStringLiteral("%1 is empty: it needs a header row").arg(fileName));
+        throw UsageError(StaffListTexts::tr("%1 is empty: it needs a header row").arg(fileName));
 
     StaffList list;
     const QStringList& header = records.first().fields;
@@ -95,12 +102,15 @@ StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName
         }
         QString& known = list.titles[size_t(*column)];
         if (!known.isEmpty())
-            throw UsageError(QStringLiteral("%1: the columns \"%2\" and \"%3\" are the same column")
+            //: %1 the staff list, %2 and %3 two titles of one column
+            throw UsageError(StaffListTexts::tr("%1: the columns \"%2\" and \"%3\" are the same "
+                                                "column")
                                  .arg(fileName, known, title.trimmed()));
         known = title.trimmed();
     }
     if (list.title(StaffColumn::FullName).isEmpty())
-        throw UsageError(QStringLiteral("%1: the header (row 1) has no \"ФИО\" (full_name) column")
+        throw UsageError(StaffListTexts::tr("%1: the header (row 1) has no \"ФИО\" (full_name) "
+                                            "column")
                              .arg(fileName));
 
     for (qsizetype i = 1; i < records.size(); ++i) {
@@ -133,7 +143,8 @@ TSignatureInput inputForStaffRow(const StaffRow& row, const FieldSources& source
 
     if (row.fullName.trimmed().isEmpty())
         throw ReportableError(
-            QStringLiteral("%1 is empty").arg(sourceOf(sources, StaffColumn::FullName)));
+            //: %1 where the name came from: column "ФИО", attribute "displayName", --name
+            StaffListTexts::tr("%1 is empty").arg(sourceOf(sources, StaffColumn::FullName)));
 
     TSignatureInput input;
     input.TemplateName = templateName;
@@ -157,15 +168,13 @@ TSignatureInput inputForStaffRow(const StaffRow& row, const StaffList& list,
     // Each cell would land in another's column, or the row's end is lost: neither is guessed at.
     if (row.cellCount > list.columnCount)
         throw ReportableError(
-            QCoreApplication::translate("StaffList",
-                                        "the row has %1 cells where the header has %2: a cell "
-                                        "holding the separator must be in quotes")
+            StaffListTexts::tr("the row has %1 cells where the header has %2: a cell "
+                               "holding the separator must be in quotes")
                 .arg(QString::number(row.cellCount), QString::number(list.columnCount)));
     if (row.cellCount < list.columnCount)
         throw ReportableError(
-            QCoreApplication::translate("StaffList",
-                                        "the row has %1 cells where the header has %2: the row "
-                                        "is cut short, or separators are missing")
+            StaffListTexts::tr("the row has %1 cells where the header has %2: the row "
+                               "is cut short, or separators are missing")
                 .arg(QString::number(row.cellCount), QString::number(list.columnCount)));
     return inputForStaffRow(row, list.sources(), templateName);
 }

@@ -12,6 +12,7 @@
 #include "textbuffer.h"
 #include "translit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -101,24 +102,30 @@ void checkBaseName(const QString& baseName)
     if (baseName.contains(u'/') || baseName.contains(u'\\') || baseName == QStringLiteral(".")
         || baseName == QStringLiteral(".."))
         throw ReportableError(
-            QStringLiteral("Из ФИО получается недопустимое имя файла подписи \"%1\": "
-                           "оно не может содержать \"/\" или \"\\\" и не может быть "
-                           "\".\" или \"..\"")
+            QCoreApplication::translate("GenerateSignature",
+                                        "The full name gives the signature the file name \"%1\", "
+                                        "which cannot be used: a file name may not hold \"/\" or "
+                                        "\"\\\" and may not be \".\" or \"..\".")
                 .arg(baseName));
     // Only hard and soft signs transliterate to nothing, which would make hidden files
     // named ".htm" and ".txt".
     if (baseName.isEmpty())
-        throw ReportableError(QStringLiteral("Из ФИО не получается имя файла подписи: в нём нет "
-                                             "ни одной буквы, кроме «ъ» и «ь»"));
+        throw ReportableError(QCoreApplication::translate(
+            "GenerateSignature", "The full name gives the signature no file name: it holds no "
+                                 "letter but \"ъ\" and \"ь\"."));
     // File systems take at most 255 bytes a name; the longest name a set uses is the
     // temporary copy's.
     const qsizetype bytes = (baseName + LongestSuffix).toUtf8().size();
     if (bytes > MaxFileNameBytes)
-        throw ReportableError(QStringLiteral("Из ФИО получается слишком длинное имя файла подписи: "
-                                             "%1 байт вместе с \"%2\", а допустимо не больше %3")
-                                  .arg(bytes)
-                                  .arg(LongestSuffix)
-                                  .arg(MaxFileNameBytes));
+        throw ReportableError(
+            //: %1 the name's length in bytes, %2 the longest ending a file of the set has,
+            //: %3 the most a file name may have
+            QCoreApplication::translate("GenerateSignature",
+                                        "The full name gives the signature too long a file name: "
+                                        "%1 bytes with \"%2\", where at most %3 are allowed.")
+                .arg(bytes)
+                .arg(LongestSuffix)
+                .arg(MaxFileNameBytes));
 }
 
 void checkNotTemplate(const QString& templateName, const QStringList& targets)
@@ -127,7 +134,9 @@ void checkNotTemplate(const QString& templateName, const QStringList& targets)
     for (const QString& target : targets) {
         if (!templatePath.isEmpty() && QFileInfo(target).canonicalFilePath() == templatePath)
             throw ReportableError(
-                QStringLiteral("Файл подписи \"%1\" совпадает с шаблоном: шаблон не перезаписан")
+                QCoreApplication::translate("GenerateSignature",
+                                            "The signature file \"%1\" is the template itself: "
+                                            "the template was not written over.")
                     .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())));
     }
 }

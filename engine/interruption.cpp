@@ -1,5 +1,7 @@
 #include "interruption.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 
 namespace {
@@ -27,7 +29,8 @@ void Interruption::throwIfRequested()
 }
 
 Interrupted::Interrupted(int signalNumber)
-    : ReportableError(QStringLiteral("interrupted by signal %1").arg(signalNumber))
+    : ReportableError(
+        QCoreApplication::translate("Interruption", "interrupted by signal %1").arg(signalNumber))
     , m_signalNumber(signalNumber)
 {
 }

@@ -2,6 +2,7 @@
 
 #include "reportableerror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,22 +19,28 @@ QByteArray readWholeFile(const QString& path)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir())
         throw ReportableError(
-            QStringLiteral("Cannot open file \"%1\". It is not a regular file: a pipe, a socket "
-                           "or a device cannot be read.")
+            QCoreApplication::translate("ReadFile",
+                                        "Cannot open file \"%1\". It is not a regular file: a "
+                                        "pipe, a socket or a device cannot be read.")
                 .arg(shownPath(path)));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReportableError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(shownPath(path), file.errorString()));
+            //: %1 the file, %2 the system's reason
+            QCoreApplication::translate("ReadFile", "Cannot open file \"%1\". %2")
+                .arg(shownPath(path), file.errorString()));
     if (file.isSequential())
-        throw ReportableError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.")
+        throw ReportableError(QCoreApplication::translate(
+                                  "ReadFile", "Cannot open file \"%1\". It is not a regular file.")
                                   .arg(shownPath(path)));
     // At most what the file held when it was opened: one that keeps growing is not followed.
     const qint64 size = file.size();
     QByteArray bytes = file.read(size);
     if (file.error() != QFileDevice::NoError || bytes.size() != size)
         throw ReportableError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(shownPath(path), file.errorString()));
+            //: %1 the file, %2 the system's reason
+            QCoreApplication::translate("ReadFile", "Cannot read file \"%1\". %2")
+                .arg(shownPath(path), file.errorString()));
     return bytes;
 }

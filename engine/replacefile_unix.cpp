@@ -24,13 +24,17 @@ QString systemError(int error)
 [[noreturn]] void cannotCreate(const QString& path, int error)
 {
     throw ReportableError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(shownPath(path), systemError(error)));
+        //: %1 the file, %2 the system's reason
+        QCoreApplication::translate("ReplaceFile", "Cannot create file \"%1\". %2")
+            .arg(shownPath(path), systemError(error)));
 }
 
 [[noreturn]] void cannotWrite(const QString& path, int error)
 {
     throw ReportableError(
-        QStringLiteral("Cannot write file \"%1\". %2").arg(shownPath(path), systemError(error)));
+        //: %1 the file, %2 the system's reason
+        QCoreApplication::translate("ReplaceFile", "Cannot write file \"%1\". %2")
+            .arg(shownPath(path), systemError(error)));
 }
 
 // Write protection as rm and editors read it: the user may not write the file, or nobody
@@ -56,7 +60,7 @@ void takeOwnerAndModeOf(int fd, const struct stat& earlier)
 [[noreturn]] void refuseWriteProtected(const QString& path)
 {
     throw ReportableError(
-        QCoreApplication::translate("replaceFile",
+        QCoreApplication::translate("ReplaceFile",
                                     "Cannot write file \"%1\". The file is write-protected.")
             .arg(shownPath(path)));
 }

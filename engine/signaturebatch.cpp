@@ -7,6 +7,7 @@
 #include "signaturefolderlock.h"
 #include "signatureset.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -55,8 +56,9 @@ SignatureBatch::SignatureBatch(const QString& templateName, const QString& folde
 {
     m_template.Load(templateName);
     if (!QDir().mkpath(folder))
-        throw ReportableError(QStringLiteral("Cannot create the folder \"%1\"")
-                                  .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
+        throw ReportableError(
+            QCoreApplication::translate("SignatureBatch", "Cannot create the folder \"%1\"")
+                .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
     m_folder = QDir(folder).absolutePath() + u'/';
 }
 
@@ -94,8 +96,11 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
             for (const QString& name : names) {
                 if (claimedBy.contains(name))
                     throw ReportableError(
-                        QStringLiteral("the files for \"%1\" (from \"%2\") would "
-                                       "clash with those of %3 (letter case aside)")
+                        //: %1 the base name, %2 the full name it is made from, %3 where the
+                        //: earlier one came from: row 5, a directory entry's DN
+                        QCoreApplication::translate("SignatureBatch",
+                                                    "the files for \"%1\" (from \"%2\") would "
+                                                    "clash with those of %3 (letter case aside)")
                             .arg(baseName, input.FullName, claimedBy.value(name)));
             }
             for (const QString& name : names)
@@ -174,10 +179,14 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
             throw;
         } catch (const WordProcessorUnavailable& error) {
             converterMissing = true;
-            observer.batchProblem(SignatureSet::converterMissingMessage()
-                                  + QStringLiteral(" (%1). The temporary copies (*_tmp.htm) are "
-                                                   "left in \"%2\".")
-                                        .arg(error.text(), QDir::toNativeSeparators(m_folder)));
+            //: %1 the window's fixed notice that the word processor cannot be started, %2
+            //: why, %3 the folder
+            observer.batchProblem(
+                QCoreApplication::translate("SignatureBatch",
+                                            "%1 (%2). The temporary copies (*_tmp.htm) are left "
+                                            "in \"%3\".")
+                    .arg(SignatureSet::converterMissingMessage(), error.text(),
+                         QDir::toNativeSeparators(m_folder)));
         } catch (const ReportableError& error) {
             observer.batchProblem(error.text());
             converterMissing = true;
@@ -194,7 +203,8 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
         if (entry.rtfJob >= 0 && !converterMissing) {
             try {
                 entry.set->acceptRtf(rtfOutcomes.value(
-                    entry.rtfJob, RtfOutcome::failure(QStringLiteral("No RTF file was made."))));
+                    entry.rtfJob, RtfOutcome::failure(QCoreApplication::translate(
+                                      "SignatureBatch", "No RTF file was made."))));
             } catch (const ReportableError& error) {
                 if (!entry.failed)
                     fail(entry, error.text());

@@ -157,17 +157,23 @@ QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePag
 
     const QStringList left = leftoverPlaceholders(text);
     if (left.size() == 1)
-        problems.append(QStringLiteral("the placeholder %1 is left unfilled").arg(left.first()));
+        problems.append(
+            QCoreApplication::translate("SignatureCheck", "the placeholder %1 is left unfilled")
+                .arg(left.first()));
     else if (!left.isEmpty())
-        problems.append(QStringLiteral("the placeholders %1 are left unfilled")
-                            .arg(left.join(QStringLiteral(", "))));
+        //: %1 the placeholders, separated by commas
+        problems.append(
+            QCoreApplication::translate("SignatureCheck", "the placeholders %1 are left unfilled")
+                .arg(left.join(QStringLiteral(", "))));
 
     if (isHtml) {
         const QString written = writtenCharset(bytes, ansiCodePage);
         for (const QString& declared : declaredCharsets(text)) {
             if (!charsetAgrees(declared, written))
                 problems.append(
-                    QStringLiteral(
+                    //: %1 the charset the HTML names, %2 the encoding the file is in
+                    QCoreApplication::translate(
+                        "SignatureCheck",
                         "the HTML declares charset \"%1\", but the file is written in %2")
                         .arg(declared, written));
         }
@@ -213,7 +219,8 @@ QStringList checkPlainTextBytes(QByteArrayView text, QByteArrayView html,
     const bool empty =
         plain.problem == DecodedText::Problem::None && plain.text.trimmed().isEmpty();
     if (empty && bodyHasText(decodeWrittenText(html, ansiCodePage)))
-        return {QStringLiteral("the plain text is empty, though the HTML's body has text")};
+        return {QCoreApplication::translate(
+            "SignatureCheck", "the plain text is empty, though the HTML's body has text")};
     return {};
 }
 
@@ -268,9 +275,11 @@ QStringList checkTemplateBytes(QByteArrayView bytes, const CodePage& ansiCodePag
     }
     if (line == 0)
         return {};
-    return {QStringLiteral("the template holds a NUL character on line %1: the signature ends "
-                           "there, and everything after it is left out (a file saved in UTF-16 "
-                           "needs its byte-order mark)")
+    return {QCoreApplication::translate(
+                "SignatureCheck",
+                "the template holds a NUL character on line %1: the signature ends there, and "
+                "everything after it is left out (a file saved in UTF-16 needs its byte-order "
+                "mark)")
                 .arg(line)};
 }
 

@@ -6,6 +6,7 @@
 #include "signatureset.h"
 #include "textbuffer.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolder,
@@ -51,8 +52,8 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
                              set.converterMissingCause(error.text()));
             return set.files();
         }
-        set.acceptRtf(
-            outcomes.value(0, RtfOutcome::failure(QStringLiteral("No RTF file was made."))));
+        set.acceptRtf(outcomes.value(0, RtfOutcome::failure(QCoreApplication::translate(
+                                            "SignatureFiles", "No RTF file was made."))));
     } catch (const Interrupted&) {
         throw;
     } catch (...) {

@@ -27,11 +27,6 @@ constexpr std::chrono::seconds EmptyLockGrace(2);
 // How often a waiting run looks at the lock and at a stop asked for.
 constexpr std::chrono::milliseconds PollInterval(100);
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SignatureFolderLock", text);
-}
-
 // The owner a lock file names, as QLockFile writes it: a line each for the process id, the
 // program, the host name, the machine's id and the boot's id.
 struct LockOwner
@@ -90,8 +85,9 @@ bool isOnThisMachine(const LockOwner& owner)
 QString ownerText(const LockOwner& owner)
 {
     if (owner.program.isEmpty())
-        return tr("process %1").arg(owner.pid);
-    return tr("%1 (process %2)").arg(owner.program, QString::number(owner.pid));
+        return SignatureFolderLock::tr("process %1").arg(owner.pid);
+    return SignatureFolderLock::tr("%1 (process %2)")
+        .arg(owner.program, QString::number(owner.pid));
 }
 
 // QLockFile never makes a link or anything but a plain file, and reading a pipe in its
@@ -103,18 +99,21 @@ void refuseWhatIsNoLockFile(const QString& path)
         const QString target = info.symLinkTarget();
         throw ReportableError(
             info.exists()
-                ? tr("The signature folder's lock file \"%1\" is a symbolic link to \"%2\". "
-                     "Kvarelin makes its lock as a plain file: delete the link.")
+                ? SignatureFolderLock::tr(
+                      "The signature folder's lock file \"%1\" is a symbolic link to \"%2\". "
+                      "Kvarelin makes its lock as a plain file: delete the link.")
                       .arg(shownPath(path), target)
-                : tr("The signature folder's lock file \"%1\" is a symbolic link to \"%2\", "
-                     "which does not exist. Kvarelin makes its lock as a plain file: delete the "
-                     "link.")
+                : SignatureFolderLock::tr(
+                      "The signature folder's lock file \"%1\" is a symbolic link to \"%2\", "
+                      "which does not exist. Kvarelin makes its lock as a plain file: delete the "
+                      "link.")
                       .arg(shownPath(path), target));
     }
     if (info.exists() && !info.isFile())
-        throw ReportableError(tr("\"%1\", in the place of the signature folder's lock file, is "
-                                 "not a plain file. Move it away or delete it.")
-                                  .arg(shownPath(path)));
+        throw ReportableError(
+            SignatureFolderLock::tr("\"%1\", in the place of the signature folder's lock file, is "
+                                    "not a plain file. Move it away or delete it.")
+                .arg(shownPath(path)));
 }
 
 }  // namespace
@@ -178,8 +177,8 @@ SignatureFolderLock::SignatureFolderLock(const QString& folder)
             if (deadline.hasExpired()) {
                 if (here)
                     throw ReportableError(
-                        QStringLiteral("Папка подписей \"%1\" занята другой программой, "
-                                       "которая пишет в неё подписи, дольше %2 минут")
+                        tr("The signature folder \"%1\" has been held for more than %2 minutes "
+                           "by another program that writes signatures into it.")
                             .arg(shownPath(folder), minutes));
                 throw ReportableError(
                     tr("The signature folder \"%1\" is still held by %2 on the computer \"%3\" "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLockFile>
 #include <QString>
 #include <memory>
@@ -13,6 +14,8 @@
  */
 class SignatureFolderLock
 {
+    Q_DECLARE_TR_FUNCTIONS(SignatureFolderLock)
+
 public:
     /**
      * Waits until the folder is free and takes it. A folder where no lock file can be made

@@ -2,6 +2,7 @@
 
 #include "signaturepictures.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 void SignatureHost::showFailure(const QString& notice, const QString&)
@@ -13,8 +14,10 @@ void SignatureHost::picturesMissing(const QList<MissingPicture>& pictures)
 {
     QStringList lines;
     for (const MissingPicture& picture : pictures)
-        lines << QStringLiteral("Рисунок \"%1\" не найден или не читается (%2): подпись "
-                                "записана без него.")
+        //: %1 the picture as the template names it, %2 the file looked for
+        lines << QCoreApplication::translate("SignatureHost",
+                                             "The picture \"%1\" was not found or cannot be read "
+                                             "(%2): the signature is written without it.")
                      .arg(picture.reference, picture.path);
     ShowNotice(lines.join(u'\n'));
 }

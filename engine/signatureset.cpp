@@ -11,15 +11,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SignatureSet", text);
-}
-
-}  // namespace
-
 SignatureFilePaths::SignatureFilePaths(const QString& folder, const QString& baseName)
     : html(folder + baseName + QStringLiteral(".htm"))
     , temporaryHtml(folder + baseName + QStringLiteral("_tmp.htm"))
@@ -175,8 +166,8 @@ QString SignatureSet::converterMissingCause(const QString& reason) const
 RtfJob SignatureSet::rtfJob() const
 {
     if (!m_temporaryWritten)
-        throw ReportableError(QStringLiteral("Файл RTF не создан: временную копию \"%1\" "
-                                             "записать не удалось")
+        throw ReportableError(tr("No RTF file was made: the temporary copy \"%1\" could not be "
+                                 "written.")
                                   .arg(shownPath(m_paths.temporaryHtml)));
     return RtfJob{staged(m_paths.temporaryHtml), staged(m_paths.rtf)};
 }

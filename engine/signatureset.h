@@ -4,6 +4,7 @@
 #include "signaturepictures.h"
 #include "signatureservices.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,8 @@ public:
  */
 class SignatureSet
 {
+    Q_DECLARE_TR_FUNCTIONS(SignatureSet)
+
 public:
     SignatureSet(const QString& folder, const QString& baseName);
     ~SignatureSet();

@@ -172,21 +172,25 @@ void TextBuffer::Load(const QString& name)
     switch (decoded.problem) {
     case DecodedText::Problem::None: break;
     case DecodedText::Problem::DamagedUtf8:
-        throw ReportableError(QStringLiteral("Файл \"%1\" начинается с метки UTF-8, но не является "
-                                             "корректным текстом в UTF-8")
+        throw ReportableError(QCoreApplication::translate(
+                                  "TextBuffer", "The file \"%1\" starts with the UTF-8 mark but "
+                                                "is not valid UTF-8 text.")
                                   .arg(shownPath(name)));
     case DecodedText::Problem::NotUtf8:
-        throw ReportableError(
-            QStringLiteral("Файл \"%1\" не в кодировке UTF-8 и не указывает свою кодировку. "
-                           "Сохраните шаблон в UTF-8 или укажите кодировку в его HTML, например "
-                           "<meta charset=\"windows-1251\">")
-                .arg(shownPath(name)));
+        throw ReportableError(QCoreApplication::translate(
+                                  "TextBuffer",
+                                  "The file \"%1\" is not in UTF-8 and does not name its "
+                                  "encoding. Save the template as UTF-8, or name the "
+                                  "encoding in its HTML, e.g. <meta charset=\"windows-1251\">.")
+                                  .arg(shownPath(name)));
     case DecodedText::Problem::UnknownCharset:
         throw ReportableError(
-            QStringLiteral("Файл \"%1\" указывает кодировку \"%2\", которую программа не "
-                           "читает. Сохраните шаблон в UTF-8 или укажите однобайтовую кодировку "
-                           "Windows, например "
-                           "<meta charset=\"windows-1251\">")
+            //: %1 the file, %2 the encoding its HTML names
+            QCoreApplication::translate("TextBuffer",
+                                        "The file \"%1\" names the encoding \"%2\", which the "
+                                        "program cannot read. Save the template as UTF-8, or name "
+                                        "a single-byte Windows encoding, e.g. <meta "
+                                        "charset=\"windows-1251\">.")
                 .arg(shownPath(name), QString::fromLatin1(decoded.declaredCharset)));
     case DecodedText::Problem::Utf32:
         throw ReportableError(

@@ -36,11 +36,6 @@ constexpr int MaxFruitlessRuns = 3;
 // still fit the 255 bytes of a file name.
 constexpr qsizetype MaxCopyNameBytes = 200;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("LibreOfficeConverter", text);
-}
-
 // LibreOffice names its output after the input: the name up to its last dot, plus ".rtf"
 // (a leading dot does not count: ".x" gives ".x.rtf").
 QString outputName(const QString& htmlPath)
@@ -88,8 +83,9 @@ QString notConvertedMessage(const QString& htmlPath, const QString& said)
 {
     const QString reason = said.startsWith(QStringLiteral("Error"), Qt::CaseInsensitive)
                                ? said
-                               : QStringLiteral("No RTF file was produced.");
-    return QStringLiteral("LibreOffice could not convert \"%1\" to RTF: %2")
+                               : LibreOfficeConverter::tr("No RTF file was produced.");
+    //: %1 the file, %2 LibreOffice's words or why none was made
+    return LibreOfficeConverter::tr("LibreOffice could not convert \"%1\" to RTF: %2")
         .arg(shown(htmlPath), reason);
 }
 
@@ -99,11 +95,13 @@ QString brokeOffMessage(const QString& htmlPath, int exitCode, const QString& ou
 {
     const QString message =
         exitCode < 0
-            ? QStringLiteral("LibreOffice аварийно завершается на файле «%1», даже когда его "
-                             "разметка упрощена, и RTF из него не создан.")
+            ? LibreOfficeConverter::tr("LibreOffice crashes on the file \"%1\", even with its "
+                                       "markup simplified, and made no RTF from it.")
                   .arg(shown(htmlPath))
-            : QStringLiteral("LibreOffice завершается с кодом %2 на файле «%1», даже когда его "
-                             "разметка упрощена, и RTF из него не создан.")
+            //: %1 the file, %2 the exit code
+            : LibreOfficeConverter::tr("LibreOffice ends with exit code %2 on the file \"%1\", "
+                                       "even with its markup simplified, and made no RTF from "
+                                       "it.")
                   .arg(shown(htmlPath))
                   .arg(exitCode);
     return withWords(message, output);
@@ -114,19 +112,19 @@ QString runProblem(const ProcessGroupOutcome& outcome)
 {
     if (outcome.ending == ProcessGroupOutcome::Ending::Crashed)
         return withWords(
-            QStringLiteral("LibreOffice stopped unexpectedly while converting to RTF."),
+            LibreOfficeConverter::tr("LibreOffice stopped unexpectedly while converting to RTF."),
             outcome.output);
-    return withWords(QStringLiteral("LibreOffice ended with exit code %1 while converting to RTF.")
-                         .arg(outcome.exitCode),
-                     outcome.output);
+    return withWords(
+        LibreOfficeConverter::tr("LibreOffice ended with exit code %1 while converting to RTF.")
+            .arg(outcome.exitCode),
+        outcome.output);
 }
 
 QString timeoutMessage(std::chrono::seconds timeLimit)
 {
-    return QStringLiteral(
-               "LibreOffice did not finish the conversion to RTF within %1 seconds and was "
-               "stopped.")
-        .arg(timeLimit.count());
+    return LibreOfficeConverter::tr("LibreOffice did not finish the conversion to RTF within "
+                                    "%n seconds and was stopped.",
+                                    nullptr, int(timeLimit.count()));
 }
 
 // Puts the converted file at its final path; empty when done, else what went wrong.
@@ -139,21 +137,23 @@ QString putIntoPlace(const QByteArray& rtf, const QString& target, const QString
     // Whatever else the converter may leave under that name, only RTF replaces a signature,
     // and only RTF that shows the signature.
     if (!isWholeRtf(rtf)) {
-        const QString message = QStringLiteral("LibreOffice wrote no RTF for \"%1\": the file "
-                                               "it made is not Rich Text Format.")
+        const QString message = LibreOfficeConverter::tr("LibreOffice wrote no RTF for \"%1\": "
+                                                         "the file it made is not Rich Text "
+                                                         "Format.")
                                     .arg(shown(target));
         return said.isEmpty() ? message : message + u'\n' + said;
     }
     if (!showsAnyOf(rtf, words)) {
-        const QString message = tr("LibreOffice wrote an RTF for \"%1\" that holds none of the "
-                                   "signature's text.")
-                                    .arg(shown(target));
+        const QString message =
+            LibreOfficeConverter::tr("LibreOffice wrote an RTF for \"%1\" that holds none of the "
+                                     "signature's text.")
+                .arg(shown(target));
         return said.isEmpty() ? message : message + u'\n' + said;
     }
     try {
         replaceFile(target, withoutPictureFallbacks(rtf));
     } catch (const ReportableError& error) {
-        return QStringLiteral("The RTF file \"%1\" could not be written: %2")
+        return LibreOfficeConverter::tr("The RTF file \"%1\" could not be written: %2")
             .arg(shown(target), error.text());
     }
     return {};
@@ -193,7 +193,7 @@ struct LibreOfficeConverter::Job
             return {};
         QFile file(original);
         if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("LibreOffice could not convert \"%1\" to RTF: %2")
+            return LibreOfficeConverter::tr("LibreOffice could not convert \"%1\" to RTF: %2")
                 .arg(shown(original), file.errorString());
         html = decodeHtmlFile(file.readAll());
         words = htmlWords(html);
@@ -209,7 +209,9 @@ struct LibreOfficeConverter::Job
         QFile copyFile(copy);
         if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !copyFile.open(QIODevice::WriteOnly)
             || copyFile.write(bytes) != bytes.size() || !copyFile.flush())
-            return QStringLiteral("A copy of \"%1\" for LibreOffice could not be written: %2")
+            //: %1 the file, %2 the system's reason
+            return LibreOfficeConverter::tr("A copy of \"%1\" for LibreOffice could not be "
+                                            "written: %2")
                 .arg(shown(original), copyFile.errorString());
         return {};
     }
@@ -294,7 +296,7 @@ QString LibreOfficeConverter::holdProfile(QDeadlineTimer deadline,
     if (!held->lock)
         return held->problem;
     if (!prepareLibreOfficeProfile(held->folder))
-        return QStringLiteral("The LibreOffice profile folder \"%1\" could not be created.")
+        return tr("The LibreOffice profile folder \"%1\" could not be created.")
             .arg(shown(held->folder));
     m_profile = std::move(held);
     return {};
@@ -336,8 +338,8 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
         return {};
     const QString program = this->program();
     if (program.isEmpty())
-        throw WordProcessorUnavailable(QStringLiteral(
-            "LibreOffice was not found: neither soffice nor libreoffice is on the PATH."));
+        throw WordProcessorUnavailable(
+            tr("LibreOffice was not found: neither soffice nor libreoffice is on the PATH."));
     if (const QString office = residentOfficeProgram(program); !office.isEmpty()) {
         if (std::optional<QList<RtfOutcome>> outcomes = convertInOffice(jobs, office))
             return *outcomes;
@@ -402,7 +404,7 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
                 QFile::remove(rtf);
                 break;
             case ResidentAnswer::Kind::Refused:
-                problem = QStringLiteral("LibreOffice could not convert \"%1\" to RTF: %2")
+                problem = tr("LibreOffice could not convert \"%1\" to RTF: %2")
                               .arg(shown(job.original), refusalWords(answer.text));
                 break;
             case ResidentAnswer::Kind::OfficeEnded: {
@@ -498,17 +500,15 @@ QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
             return failAll(callProfile->problem);
         profileFolder = callProfile->folder;
         if (!prepareLibreOfficeProfile(profileFolder))
-            return failAll(
-                QStringLiteral("The LibreOffice profile folder \"%1\" could not be created.")
-                    .arg(shown(profileFolder)));
+            return failAll(tr("The LibreOffice profile folder \"%1\" could not be created.")
+                               .arg(shown(profileFolder)));
     }
 
     // The copies hold people's signatures: a private folder, removed however this ends.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kvarelin-rtf-XXXXXX"));
     if (!work.isValid())
-        return failAll(
-            QStringLiteral("A temporary folder for the RTF conversion could not be created: %1")
-                .arg(work.errorString()));
+        return failAll(tr("A temporary folder for the RTF conversion could not be created: %1")
+                           .arg(work.errorString()));
 
     // LibreOffice reads a copy of each file, named as the file is (soffice names its
     // output after it) unless the name is too long. A file that is not there goes to
@@ -577,8 +577,8 @@ QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
             queue.removeOne(index);
         const QString outputFolder = work.filePath(QString::number(runs++));
         if (!QDir().mkpath(outputFolder))
-            return failAll(QStringLiteral("The temporary folder \"%1\" could not be created.")
-                               .arg(shown(outputFolder)));
+            return failAll(
+                tr("The temporary folder \"%1\" could not be created.").arg(shown(outputFolder)));
         QStringList inputs;
         for (const qsizetype index : run)
             inputs.append(input[index]);
@@ -591,8 +591,8 @@ QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
         switch (outcome.ending) {
         case ProcessGroupOutcome::Ending::FailedToStart:
             throw WordProcessorUnavailable(
-                QStringLiteral("LibreOffice (%1) could not be started: %2")
-                    .arg(program, outcome.startError));
+                //: %1 the program, %2 the system's reason
+                tr("LibreOffice (%1) could not be started: %2").arg(program, outcome.startError));
         case ProcessGroupOutcome::Ending::TimedOut: return failAll(timedOut);
         case ProcessGroupOutcome::Ending::Crashed:
         case ProcessGroupOutcome::Ending::Finished: break;
@@ -630,8 +630,8 @@ QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
                                   : notConvertedMessage(jobs[index].htmlPath, saidOfUnfinished[i]));
             }
             return failAll(brokeOff ? runProblem(outcome)
-                                    : QStringLiteral("LibreOffice made no RTF file in %1 runs.")
-                                          .arg(MaxFruitlessRuns));
+                                    : tr("LibreOffice made no RTF file in %n runs.", nullptr,
+                                         MaxFruitlessRuns));
         }
         if (brokeOff) {
             // LibreOffice takes the files in order, so it broke off on the first it made

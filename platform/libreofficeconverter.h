@@ -2,6 +2,7 @@
 
 #include "signatureservices.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QList>
 #include <QString>
@@ -62,6 +63,8 @@ struct LibreOfficeSettings
  */
 class LibreOfficeConverter : public RtfConverter
 {
+    Q_DECLARE_TR_FUNCTIONS(LibreOfficeConverter)
+
 public:
     /**
      * Files per soffice run. Its launcher (soffice, oosplash) hands at most 253

@@ -2,6 +2,7 @@
 
 #include "libreofficeconverter.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -125,7 +126,8 @@ QList<RtfOutcome> LibreOfficePool::convertToRtf(const QList<RtfJob>& jobs)
         std::rethrow_exception(stopError);
     for (RtfOutcome& outcome : outcomes) {
         if (!outcome.made && outcome.problem.isEmpty())
-            outcome = RtfOutcome::failure(QStringLiteral("No RTF file was made."));
+            outcome = RtfOutcome::failure(
+                QCoreApplication::translate("LibreOfficePool", "No RTF file was made."));
     }
     return outcomes;
 }

@@ -59,11 +59,6 @@ constexpr std::chrono::milliseconds RetryInterval(100);
 // A lock file is made empty and written a moment later: this long it may look empty.
 constexpr std::chrono::milliseconds WritingTime(300);
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("LibreOfficeProfile", text);
-}
-
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -76,23 +71,33 @@ std::optional<QString> lockProblem(const QString& path)
     const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
     if (info.isSymLink() && !info.exists())
-        return tr("The LibreOffice profile lock \"%1\" is a link to \"%2\", which does not "
-                  "exist. Remove the link if no Kvarelin program runs.")
+        return QCoreApplication::translate(
+                   "LibreOfficeProfile",
+                   "The LibreOffice profile lock \"%1\" is a link to \"%2\", which does not "
+                   "exist. Remove the link if no Kvarelin program runs.")
             .arg(shown(path), shown(info.symLinkTarget()));
     if (!info.exists()) {
         if (folder.exists() && !folder.isWritable())
-            return tr("The LibreOffice profile lock \"%1\" cannot be made: you may not write "
-                      "to the folder \"%2\".")
+            return QCoreApplication::translate(
+                       "LibreOfficeProfile",
+                       "The LibreOffice profile lock \"%1\" cannot be made: you may not write "
+                       "to the folder \"%2\".")
                 .arg(shown(path), shown(folder.absoluteFilePath()));
         return std::nullopt;
     }
     if (!folder.isWritable() || !info.isWritable())
-        return tr("The LibreOffice profile lock \"%1\" may not be changed by you (it belongs to "
-                  "%2). Remove it, or have it removed, if no Kvarelin program of that user runs.")
-            .arg(shown(path), info.owner().isEmpty() ? tr("another user") : info.owner());
+        return QCoreApplication::translate(
+                   "LibreOfficeProfile",
+                   "The LibreOffice profile lock \"%1\" may not be changed by you (it belongs to "
+                   "%2). Remove it, or have it removed, if no Kvarelin program of that user runs.")
+            .arg(shown(path), info.owner().isEmpty() ? QCoreApplication::translate(
+                                  "LibreOfficeProfile", "another user")
+                                                     : info.owner());
     if (!info.isReadable())
-        return tr("The LibreOffice profile lock \"%1\" cannot be read. Remove it if no Kvarelin "
-                  "program runs.")
+        return QCoreApplication::translate(
+                   "LibreOfficeProfile",
+                   "The LibreOffice profile lock \"%1\" cannot be read. Remove it if no Kvarelin "
+                   "program runs.")
             .arg(shown(path));
 
     qint64 pid = 0;
@@ -105,23 +110,27 @@ std::optional<QString> lockProblem(const QString& path)
             return std::nullopt;  // its owner just let it go
         if (look > 0)
             return QFileInfo(path).size() == 0
-                       ? tr("The LibreOffice profile lock \"%1\" is empty. Remove it if no "
-                            "Kvarelin program runs.")
+                       ? QCoreApplication::translate(
+                             "LibreOfficeProfile",
+                             "The LibreOffice profile lock \"%1\" is empty. Remove it if no "
+                             "Kvarelin program runs.")
                              .arg(shown(path))
-                       : tr("The LibreOffice profile lock \"%1\" holds no owner this program "
-                            "understands. Remove it if no Kvarelin program runs.")
+                       : QCoreApplication::translate(
+                             "LibreOfficeProfile",
+                             "The LibreOffice profile lock \"%1\" holds no owner this program "
+                             "understands. Remove it if no Kvarelin program runs.")
                              .arg(shown(path));
         // It may be in the middle of being written.
         EventWait pause;
         pause.until([] { return false; }, QDeadlineTimer(WritingTime));
     }
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return tr("The LibreOffice profile lock \"%1\" was made by process %2 on the computer "
-                  "\"%3\", so this computer cannot tell whether it is still in use. If no "
-                  "Kvarelin program runs there, remove the file.")
-            .arg(shown(path))
-            .arg(pid)
-            .arg(host);
+        return QCoreApplication::translate(
+                   "LibreOfficeProfile",
+                   "The LibreOffice profile lock \"%1\" was made by process %2 on the computer "
+                   "\"%3\", so this computer cannot tell whether it is still in use. If no "
+                   "Kvarelin program runs there, remove the file.")
+            .arg(shown(path), QString::number(pid), host);
     return std::nullopt;
 }
 
@@ -153,7 +162,9 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
         if (notice) {
             for (const QString& problem : passedOver)
                 notice(problem + u' '
-                       + tr("Another profile is used instead: \"%1\".").arg(shown(folder)));
+                       + QCoreApplication::translate("LibreOfficeProfile",
+                                                     "Another profile is used instead: \"%1\".")
+                             .arg(shown(folder)));
         }
         return std::move(held);
     };
@@ -175,7 +186,9 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
             return take(folder, std::move(lock));
         if (lock->error() != QLockFile::LockFailedError) {
             held.problem =
-                tr("The LibreOffice profile lock \"%1\" cannot be made.").arg(shown(path));
+                QCoreApplication::translate("LibreOfficeProfile",
+                                            "The LibreOffice profile lock \"%1\" cannot be made.")
+                    .arg(shown(path));
             return held;
         }
         busy.append(folder);
@@ -187,9 +200,10 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
 
     // Every usable profile serves a running office: wait for the first to come free.
     if (deadline.hasExpired()) {
-        held.problem =
-            QStringLiteral("The LibreOffice profile \"%1\" is in use by another program.")
-                .arg(shown(busy.first()));
+        held.problem = QCoreApplication::translate(
+                           "LibreOfficeProfile",
+                           "The LibreOffice profile \"%1\" is in use by another program.")
+                           .arg(shown(busy.first()));
         return held;
     }
     qint64 owner = 0;
@@ -199,16 +213,19 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
     const qint64 seconds = (deadline.remainingTime() + 999) / 1000;
     if (notice)
         notice(busy.size() == 1
-                   ? tr("Waiting up to %1 seconds for the LibreOffice profile \"%2\", which "
-                        "another program (process %3) uses.")
-                         .arg(seconds)
-                         .arg(shown(busy.first()))
-                         .arg(owner)
-                   : tr("Waiting up to %1 seconds for one of %2 LibreOffice profiles, which "
-                        "other programs use (\"%3\" and the next ones).")
-                         .arg(seconds)
-                         .arg(busy.size())
-                         .arg(shown(busy.first())));
+                   ? QCoreApplication::translate(
+                         "LibreOfficeProfile",
+                         "Waiting up to %n seconds for the LibreOffice profile \"%1\", which "
+                         "another program (process %2) uses.",
+                         nullptr, int(seconds))
+                         .arg(shown(busy.first()), QString::number(owner))
+                   //: %1 how many profiles, %2 the first of them
+                   : QCoreApplication::translate(
+                         "LibreOfficeProfile",
+                         "Waiting up to %n seconds for one of %1 LibreOffice profiles, which "
+                         "other programs use (\"%2\" and the next ones).",
+                         nullptr, int(seconds))
+                         .arg(QString::number(busy.size()), shown(busy.first())));
     EventWait wait;
     for (;;) {
         for (const QString& folder : busy) {
@@ -225,9 +242,10 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
                                                    std::max<qint64>(0, deadline.remainingTime()))));
     }
     held.problem =
-        QStringLiteral("The LibreOffice profile \"%1\" stayed in use by another program for %2 "
-                       "seconds.")
-            .arg(shown(busy.first()))
-            .arg(seconds);
+        QCoreApplication::translate(
+            "LibreOfficeProfile",
+            "The LibreOffice profile \"%1\" stayed in use by another program for %n seconds.",
+            nullptr, int(seconds))
+            .arg(shown(busy.first()));
     return held;
 }

@@ -40,11 +40,6 @@ bool isKind(const QByteArray& line, std::string_view kind)
     return line.split('\t').constFirst() == QByteArrayView(kind.data(), qsizetype(kind.size()));
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ResidentLibreOffice", text);
-}
-
 }  // namespace
 
 ResidentLibreOffice::ResidentLibreOffice(QString helper, QString office, QString profileFolder)
@@ -118,8 +113,8 @@ std::optional<ResidentAnswer> ResidentLibreOffice::waitUntilReady()
     const std::optional<QByteArray> line = m_process.readLine(m_startDeadline, &timedOut);
     if (!line) {
         return unavailable(
-            timedOut ? tr("LibreOffice did not start within %1 seconds and was stopped.")
-                           .arg(StartLimit.count())
+            timedOut ? tr("LibreOffice did not start within %n seconds and was stopped.", nullptr,
+                          int(StartLimit.count()))
                      : tr("LibreOffice's helper program ended before the office was ready."));
     }
     if (isKind(*line, OfficeProtocol::Ready)) {

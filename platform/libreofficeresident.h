@@ -2,6 +2,7 @@
 
 #include "processgroup.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ struct ResidentAnswer
  */
 class ResidentLibreOffice
 {
+    Q_DECLARE_TR_FUNCTIONS(ResidentLibreOffice)
+
 public:
     /** How long an office may take to start, apart from the time limit of a job. */
     static constexpr std::chrono::seconds StartLimit{120};

@@ -2,6 +2,7 @@
 
 #include "reportableerror.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -81,8 +82,10 @@ QString extractionScript(const QString& html)
 [[noreturn]] void throwNoAnswer(std::chrono::seconds timeLimit)
 {
     throw ReportableError(
-        QStringLiteral("The browser engine did not turn the HTML into text within %1 seconds.")
-            .arg(timeLimit.count()));
+        QCoreApplication::translate("TextPage",
+                                    "The browser engine did not turn the HTML into text within "
+                                    "%n seconds.",
+                                    nullptr, int(timeLimit.count())));
 }
 
 }  // namespace
@@ -120,7 +123,8 @@ bool TextPage::waitForBlankPage(QDeadlineTimer deadline)
         openBlankPage();
     const bool answered = m_wait.until([this] { return m_blankFinished; }, deadline);
     if (answered && !m_blankOk)
-        throw ReportableError(QStringLiteral("The browser engine could not open a blank page."));
+        throw ReportableError(QCoreApplication::translate(
+            "TextPage", "The browser engine could not open a blank page."));
     return answered;
 }
 
@@ -174,7 +178,8 @@ QString TextPage::extractText(const QString& html, std::chrono::seconds timeLimi
     if (result.contains(QStringLiteral("text")))
         return result.value(QStringLiteral("text")).toString();
     if (result.contains(QStringLiteral("error")))
-        throw ReportableError(QStringLiteral("The document has no body element."));
-    throw ReportableError(
-        QStringLiteral("The browser engine could not read the text of the document."));
+        throw ReportableError(
+            QCoreApplication::translate("TextPage", "The document has no body element."));
+    throw ReportableError(QCoreApplication::translate(
+        "TextPage", "The browser engine could not read the text of the document."));
 }

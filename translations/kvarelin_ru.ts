@@ -31,6 +31,184 @@
     </message>
 </context>
 <context>
+    <name>BatchCommand</name>
+    <message>
+        <source>--%1 is required</source>
+        <translation>нужен параметр --%1</translation>
+    </message>
+    <message>
+        <source>%1: the column &quot;%2&quot; is not used</source>
+        <extracomment>%1 the staff list, %2 the column&apos;s title</extracomment>
+        <translation>%1: столбец «%2» не используется</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <extracomment>Where a row error comes from: &quot;row 4: ...&quot;</extracomment>
+        <translation>строка %1</translation>
+    </message>
+    <message>
+        <source>Writes a signature set per person of a staff list, or of the directory, into one
+folder: &lt;Base&gt;.htm, &lt;Base&gt;.txt and &lt;Base&gt;.rtf, &lt;Base&gt; being the full name in Latin
+letters, exactly as the window writes them with «Сгенерировать файлы подписи». No
+preview copy is written and no folder is opened.
+</source>
+        <translation>Записывает набор файлов подписи для каждого сотрудника из списка или из каталога
+в одну папку: &lt;Base&gt;.htm, &lt;Base&gt;.txt и &lt;Base&gt;.rtf, где &lt;Base&gt; — ФИО латиницей,
+точно так же, как их пишет окно с флажком «Сгенерировать файлы подписи». Копия
+для просмотра не пишется, папка не открывается.
+</translation>
+    </message>
+    <message>
+        <source>The staff list is a CSV file in UTF-8 (a byte-order mark is fine) with a header
+row; cells are separated by commas or, as Excel writes them in a Russian locale,
+semicolons (told by the header line). Columns, by Russian or English name, letter
+case ignored:
+  ФИО / full_name (required), Должность / position, E-mail / email,
+  Внутренний / internal (three digits; empty: 000, none),
+  Мобильный / mobile, Дополнительный / extra_mobile (a number as people write it,
+  e.g. 8 912 345-67-89; an empty Дополнительный leaves the second number off).
+Other columns are not used; rows of empty cells are passed over. Quotes follow
+the CSV rules: a cell holding the separator, a quote or a line break is quoted,
+with its quotes doubled.
+</source>
+        <translation>Список сотрудников — файл CSV в UTF-8 (метка порядка байтов допустима) со
+строкой заголовка; ячейки разделены запятыми или, как их пишет Excel с русской
+локалью, точками с запятой (это видно по строке заголовка). Столбцы — по
+русскому или английскому названию, регистр букв не важен:
+  ФИО / full_name (обязателен), Должность / position, E-mail / email,
+  Внутренний / internal (три цифры; пусто — 000, без номера),
+  Мобильный / mobile, Дополнительный / extra_mobile (номер в привычной записи,
+  например 8 912 345-67-89; пустой Дополнительный — без второго номера).
+Другие столбцы не используются; строки из пустых ячеек пропускаются. Кавычки —
+по правилам CSV: ячейка с разделителем, кавычкой или переводом строки берётся в
+кавычки, а кавычки внутри неё удваиваются.
+</translation>
+    </message>
+    <message>
+        <source>With --directory instead of a staff list, every entry under --base that --filter
+finds is a person, its attributes read as the columns above (see --map); values
+go through the same checks as a staff list&apos;s cells. The default filter takes
+every entry with a display name; in Active Directory this one leaves out
+groups, computers and disabled accounts:
+  %1
+Example:
+  kvarelin-cli batch --directory ldaps://dc1.example.ru
+    --base &quot;ou=Staff,dc=example,dc=ru&quot; --bind-dn reader@example.ru
+    --password-file reader.pw --template corporate_template.htm --out signatures
+</source>
+        <extracomment>%1 Active Directory&apos;s filter of people, on a line of its own</extracomment>
+        <translation>С --directory вместо списка сотрудников каждая запись каталога под --base,
+которую находит --filter, — это сотрудник, а её атрибуты читаются как столбцы
+выше (см. --map); значения проходят те же проверки, что и ячейки списка. Фильтр
+по умолчанию берёт каждую запись с отображаемым именем; в Active Directory
+такой фильтр пропускает группы, компьютеры и отключённые учётные записи:
+  %1
+Пример:
+  kvarelin-cli batch --directory ldaps://dc1.example.ru
+    --base &quot;ou=Staff,dc=example,dc=ru&quot; --bind-dn reader@example.ru
+    --password-file reader.pw --template corporate_template.htm --out signatures
+</translation>
+    </message>
+    <message>
+        <source>Rows are numbered by CSV record: the header is row 1, the first person row 2; a
+line break inside a quoted cell does not start a new row, and empty lines are not
+counted. A bad row (empty name, a number the window would not take, a control
+character other than a tab in a cell, a line break in the name, more or fewer
+cells than the header has, a file name that is unsafe, is the template&apos;s or is
+already used by an earlier row, letter case ignored) is reported as
+&quot;error: row N: ...&quot; and skipped; the other rows go on. A directory entry is
+named by its DN instead: &quot;error: &lt;DN&gt;: attribute ...&quot;.
+Problems found in the written files are reported as warnings. At the end
+&quot;N written, M failed&quot; is printed; on a terminal a progress bar shows on standard
+error meanwhile.
+</source>
+        <translation>Строки нумеруются по записям CSV: заголовок — строка 1, первый сотрудник —
+строка 2; перевод строки внутри ячейки в кавычках не начинает новую строку, а
+пустые строки не считаются. О плохой строке (пустое ФИО, номер, который не
+принимает окно, управляющий символ, кроме табуляции, в ячейке, перевод строки в
+ФИО, больше или меньше ячеек, чем в заголовке, имя файла небезопасное, совпадает
+с шаблоном или уже занято более ранней строкой без учёта регистра) выводится
+«ошибка: строка N: ...», и она пропускается; остальные строки обрабатываются.
+Запись каталога называется вместо номера своим DN: «ошибка: &lt;DN&gt;: атрибут ...».
+О проблемах, найденных в записанных файлах, выводятся предупреждения. В конце
+выводится «записано: N, с ошибками: M»; на терминале тем временем в стандартном
+потоке ошибок виден индикатор хода работы.
+</translation>
+    </message>
+    <message>
+        <source>LibreOffice makes the RTF files; for a hundred files or more on a machine with
+two or more cores, two offices side by side. They use profiles of their own
+under ~/.cache/kvarelin/ ($XDG_CACHE_HOME/kvarelin/).
+A person&apos;s .htm, .txt and .rtf (and &lt;Base&gt;_files/) are put in place together once
+all are made; a person whose HTML or plain text failed keeps the earlier files.
+SIGINT, SIGTERM or SIGHUP stops the batch: every person not yet done keeps the
+earlier files, and no temporary file of the batch is left behind.
+</source>
+        <translation>Файлы RTF делает LibreOffice; для сотни файлов и больше на компьютере с двумя и
+более ядрами — два офиса параллельно. Они работают с собственными профилями в
+~/.cache/kvarelin/ ($XDG_CACHE_HOME/kvarelin/).
+Файлы сотрудника .htm, .txt и .rtf (и &lt;Base&gt;_files/) встают на место вместе,
+когда готовы все; у сотрудника, для которого не удалось сделать HTML или простой
+текст, остаются прежние файлы.
+SIGINT, SIGTERM или SIGHUP останавливает пакет: у каждого ещё не готового
+сотрудника остаются прежние файлы, а временных файлов пакета не остаётся.
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 every row written, 1 a row failed or the batch could not run (the
+directory among the reasons), 2 the command line is wrong or the staff list cannot
+be read (no ФИО column, not UTF-8, misplaced quotes), 129, 130 or 143 stopped by
+SIGHUP, SIGINT or SIGTERM.</source>
+        <translation>Коды завершения: 0 — все строки записаны, 1 — строка не удалась или пакет не
+выполнен (в том числе из-за каталога), 2 — неверная командная строка или список
+сотрудников не читается (нет столбца ФИО, не UTF-8, кавычки не на месте), 129,
+130 или 143 — остановлено сигналом SIGHUP, SIGINT или SIGTERM.</translation>
+    </message>
+    <message>
+        <source>The staff list; left out with --directory.</source>
+        <translation>Список сотрудников; с --directory не указывается.</translation>
+    </message>
+    <message>
+        <source>Shows this help.</source>
+        <translation>Показывает эту справку.</translation>
+    </message>
+    <message>
+        <source>The template file (required).</source>
+        <translation>Файл шаблона (обязателен).</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <extracomment>A value&apos;s name in the help: --template &lt;file&gt;</extracomment>
+        <translation>файл</translation>
+    </message>
+    <message>
+        <source>The folder for the signature sets (required); made when missing. Files of the same name are replaced.</source>
+        <translation>Папка для наборов файлов подписи (обязательна); создаётся, если её нет. Файлы с теми же именами заменяются.</translation>
+    </message>
+    <message>
+        <source>dir</source>
+        <extracomment>A value&apos;s name in the help: --out &lt;dir&gt;</extracomment>
+        <translation>папка</translation>
+    </message>
+    <message>
+        <source>batch takes a staff list or --directory, not both; &quot;%1&quot; is one argument too many</source>
+        <translation>batch принимает список сотрудников или --directory, но не то и другое сразу; «%1» — лишний аргумент</translation>
+    </message>
+    <message>
+        <source>batch needs the staff list: kvarelin-cli batch STAFF.csv --template T --out DIR (or --directory URL --base DN instead of STAFF.csv)</source>
+        <translation>batch нужен список сотрудников: kvarelin-cli batch STAFF.csv --template T --out DIR (или --directory URL --base DN вместо STAFF.csv)</translation>
+    </message>
+    <message>
+        <source>batch takes one staff list; &quot;%1&quot; is one argument too many</source>
+        <translation>batch принимает один список сотрудников; «%1» — лишний аргумент</translation>
+    </message>
+    <message>
+        <source>%1 written, %2 failed</source>
+        <extracomment>The summary on standard output: %1 people written, %2 failed</extracomment>
+        <translation>записано: %1, с ошибками: %2</translation>
+    </message>
+</context>
+<context>
     <name>BatchProgress</name>
     <message numerus="yes">
         <source>%1; LibreOffice is making %n RTF files...</source>
@@ -69,6 +247,50 @@
     <message>
         <source>the signature is written without the picture &quot;%1&quot;: %2</source>
         <translation>подпись записана без картинки «%1»: %2</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <extracomment>Starts a line on standard error, as in GNU tools</extracomment>
+        <translation>предупреждение: %1</translation>
+    </message>
+    <message>
+        <source>error: %1</source>
+        <extracomment>Starts a line on standard error, as in GNU tools</extracomment>
+        <translation>ошибка: %1</translation>
+    </message>
+    <message>
+        <source>note: %1</source>
+        <extracomment>Starts a line on standard error, as in GNU tools: what the run is doing</extracomment>
+        <translation>примечание: %1</translation>
+    </message>
+    <message>
+        <source>%1: could not be checked: %2</source>
+        <extracomment>%1 the file, %2 why it could not be read</extracomment>
+        <translation>%1: проверить не удалось: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CsvReader</name>
+    <message>
+        <source>the CSV parser could not be set up</source>
+        <translation>не удалось подготовить разбор CSV</translation>
+    </message>
+    <message>
+        <source>%1 is not UTF-8 text; save the staff list as &quot;CSV UTF-8&quot;</source>
+        <translation>%1 — не текст в UTF-8; сохраните список сотрудников как «CSV UTF-8»</translation>
+    </message>
+    <message>
+        <source>%1 could not be read as CSV: %2</source>
+        <extracomment>%1 the file, %2 the CSV library&apos;s reason</extracomment>
+        <translation>%1 не читается как CSV: %2</translation>
+    </message>
+    <message>
+        <source>%1, row %2: a quote (&quot;) stands inside a cell that does not start with one, or text follows a closing quote; put such a cell in quotes and double the quotes inside it</source>
+        <translation>%1, строка %2: кавычка (&quot;) стоит внутри ячейки, которая не начинается с кавычки, или после закрывающей кавычки идёт текст; возьмите такую ячейку в кавычки и удвойте кавычки внутри неё</translation>
+    </message>
+    <message>
+        <source>%1 ends inside a quoted cell: a closing quote (&quot;) is missing</source>
+        <translation>%1 кончается внутри ячейки в кавычках: нет закрывающей кавычки (&quot;)</translation>
     </message>
 </context>
 <context>
@@ -237,18 +459,62 @@ is set, else ~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/
 signatures/, made when missing), unless --signature-folder names another.
 &lt;Base&gt; is the full name in Latin letters (DefaultSign when empty).
 </source>
-        <translation>Делает одну подпись, как нажатие на значок сохранения в окне: заполняет шаблон,
-пишет копию для просмотра &lt;Base&gt;.htm в текущий каталог и, с --files, набор файлов
-подписи &lt;Base&gt;.htm, .txt и .rtf в папку подписей и открывает эту папку. Папка
-подписей — $APPDATA/Microsoft/Signatures/, если задана APPDATA, иначе
+        <translation>Делает одну подпись, как щелчок по значку сохранения в окне: заполняет шаблон,
+пишет копию для просмотра &lt;Base&gt;.htm в текущий каталог и, с --files, набор
+файлов подписи &lt;Base&gt;.htm, .txt и .rtf в папку подписей и открывает эту папку.
+Папка подписей — $APPDATA/Microsoft/Signatures/, если задана APPDATA, иначе
 ~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/signatures/,
 создаётся, если её нет), если только --signature-folder не называет другую.
 &lt;Base&gt; — ФИО латиницей (DefaultSign, если ФИО пусто).
 </translation>
     </message>
     <message>
-        <source>
-With --files the set is then connected to the user&apos;s mail programs, unless
+        <source>Writes the signature set into this folder instead of the signature folder (which see above); it is not made.</source>
+        <translation>Пишет набор файлов подписи в эту папку вместо папки подписей (см. выше); папка не создаётся.</translation>
+    </message>
+    <message>
+        <source>Leaves the mail programs&apos; settings alone: the set is only written.</source>
+        <translation>Не трогает настройки почтовых программ: набор только записывается.</translation>
+    </message>
+    <message>
+        <source>An option left out takes the window&apos;s initial value.
+Prints the files written, one path a line. Notices and problems found in the
+written files go to standard error as &quot;warning: ...&quot;. A notice is the window&apos;s
+message box (&quot;Не могу запустить MS Word&quot;, a file that could not be written): the
+run goes on as the window&apos;s does, but ends with exit status 1. A second warning
+after a notice says why: the system&apos;s reason and the file, the step that failed,
+or why LibreOffice could not be started.
+Values may not hold control characters (a tab aside); --name no line break either.
+</source>
+        <translation>Параметр, который не указан, принимает начальное значение поля в окне.
+Выводит записанные файлы, по одному пути в строке. Уведомления и проблемы,
+найденные в записанных файлах, идут в стандартный поток ошибок как
+«предупреждение: ...». Уведомление — то же сообщение, что показывает окно («Не
+могу запустить MS Word», файл, который не удалось записать): работа идёт дальше,
+как и в окне, но завершается с кодом 1. Второе предупреждение после уведомления
+объясняет его: причина от системы и файл, шаг, который не удался, или почему не
+удалось запустить LibreOffice.
+Значения не могут содержать управляющих символов (кроме табуляции), а --name —
+ещё и перевода строки.
+</translation>
+    </message>
+    <message>
+        <source>With --directory the values come from the person&apos;s entry in the directory, found
+by login (uid or sAMAccountName): --login, else the current user&apos;s without its
+domain (ivanov for ivanov@example.ru or EXAMPLE\ivanov). They go through the same
+checks as a staff list&apos;s cells (see kvarelin-cli batch --help); an option given as
+well wins over the directory. No entry, or more than one, is an error.
+</source>
+        <translation>С --directory значения берутся из записи сотрудника в каталоге, найденной по
+логину (uid или sAMAccountName): из --login, иначе по логину текущего
+пользователя без домена (ivanov для ivanov@example.ru или EXAMPLE\ivanov). Они
+проходят те же проверки, что и ячейки списка сотрудников (см. kvarelin-cli batch
+--help); параметр, указанный вдобавок, важнее каталога. Если записи нет или их
+больше одной, это ошибка.
+</translation>
+    </message>
+    <message>
+        <source>With --files the set is then connected to the user&apos;s mail programs, unless
 --no-mail-client is given: every Thunderbird identity with the --email address
 (letter case ignored, in every profile of ~/.thunderbird and of the snap and
 flatpak Thunderbird) attaches &lt;Base&gt;.htm as its signature, and every Evolution
@@ -260,33 +526,162 @@ In a logon script, before the mail program starts:
     --base &quot;dc=example,dc=ru&quot;
     --template /usr/local/share/kvarelin/templates/corporate_template.htm
     --files --no-open
-Exit status: 0 done, 1 the run failed, showed a notice, or left a mail program
-that has the address without the signature (or the directory failed), 2 the
-command line is wrong.</source>
-        <translation>
-С --files набор затем подключается к почтовым программам пользователя, если не указан
---no-mail-client: каждая учётная запись Thunderbird с адресом из --email (регистр не
-важен; во всех профилях ~/.thunderbird и Thunderbird из snap и flatpak) получает
-&lt;Base&gt;.htm подписью, а каждая учётная запись Evolution с этим адресом — подпись HTML.
-Строка в стандартном потоке ошибок говорит, что сделала с набором каждая почтовая
-программа. Профиль, с которым запущен Thunderbird, не трогается: закрываясь,
-Thunderbird перезаписывает свои настройки.
+</source>
+        <translation>С --files набор затем подключается к почтовым программам пользователя, если не
+указан --no-mail-client: каждая учётная запись Thunderbird с адресом из --email
+(регистр не важен; во всех профилях ~/.thunderbird и Thunderbird из snap и
+flatpak) получает &lt;Base&gt;.htm подписью, а каждая учётная запись Evolution с этим
+адресом — подписью HTML. Строка в стандартном потоке ошибок говорит, что сделала
+с набором каждая почтовая программа. Профиль, с которым запущен Thunderbird, не
+трогается: закрываясь, Thunderbird перезаписывает свои настройки.
 В сценарии входа, до запуска почтовой программы:
   kvarelin-cli generate --directory ldaps://dc1.example.ru
     --base &quot;dc=example,dc=ru&quot;
     --template /usr/local/share/kvarelin/templates/corporate_template.htm
     --files --no-open
-Коды завершения: 0 — готово, 1 — запуск не удался, показал уведомление или оставил
-без подписи почтовую программу с этим адресом (или не удалось обратиться к каталогу),
-2 — неверная командная строка.</translation>
+</translation>
     </message>
     <message>
-        <source>Writes the signature set into this folder instead of the signature folder (which see above); it is not made.</source>
-        <translation>Пишет набор файлов подписи в эту папку вместо папки подписей (см. выше); папка не создаётся.</translation>
+        <source>The signature set&apos;s files are put in place together once the RTF has been tried.
+SIGINT, SIGTERM or SIGHUP stops the run: a set not yet in place is left as it was
+before, and no temporary file of the run is left behind.
+</source>
+        <translation>Файлы набора подписи встают на место вместе, после попытки сделать RTF.
+SIGINT, SIGTERM или SIGHUP останавливает работу: набор, который ещё не встал на
+место, остаётся прежним, а временных файлов работы не остаётся.
+</translation>
     </message>
     <message>
-        <source>Leaves the mail programs&apos; settings alone: the set is only written.</source>
-        <translation>Не трогает настройки почтовых программ: набор только записывается.</translation>
+        <source>Exit status: 0 done, 1 the run failed, showed a notice, or left a mail program
+that has the address without the signature (or the directory failed), 2 the
+command line is wrong, 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM.</source>
+        <translation>Коды завершения: 0 — готово, 1 — работа не удалась, показала уведомление или
+оставила без подписи почтовую программу с этим адресом (или не удалось
+обратиться к каталогу), 2 — неверная командная строка, 129, 130 или 143 —
+остановлено сигналом SIGHUP, SIGINT или SIGTERM.</translation>
+    </message>
+    <message>
+        <source>Shows this help.</source>
+        <translation>Показывает эту справку.</translation>
+    </message>
+    <message>
+        <source>The template file, as typed into «Шаблон» (relative to the current directory). Left out: &quot;cbb1&quot;, as the window starts.</source>
+        <translation>Файл шаблона, как его вводят в поле «Шаблон» (относительно текущего каталога). Если не указан — «cbb1», как при запуске окна.</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <extracomment>A value&apos;s name in the help: --template &lt;file&gt;</extracomment>
+        <translation>файл</translation>
+    </message>
+    <message>
+        <source>ФИО, the full name.</source>
+        <translation>ФИО сотрудника.</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <extracomment>A value&apos;s name in the help: --name &lt;text&gt;</extracomment>
+        <translation>текст</translation>
+    </message>
+    <message>
+        <source>Должность, the position.</source>
+        <translation>Должность.</translation>
+    </message>
+    <message>
+        <source>E-mail.</source>
+        <translation>E-mail.</translation>
+    </message>
+    <message>
+        <source>address</source>
+        <extracomment>A value&apos;s name in the help: --email &lt;address&gt;</extracomment>
+        <translation>адрес</translation>
+    </message>
+    <message>
+        <source>Внутренний номер: exactly three digits; 000 (the default) means none.</source>
+        <translation>Внутренний номер: ровно три цифры; 000 (по умолчанию) — без номера.</translation>
+    </message>
+    <message>
+        <source>ddd</source>
+        <extracomment>A value&apos;s name in the help, three digits: --internal &lt;ddd&gt;</extracomment>
+        <translation>ddd</translation>
+    </message>
+    <message>
+        <source>Сотовый телефон, as people write it: &quot;8 912 345-67-89&quot;, &quot;+7 (912) 345 67 89&quot;, &quot;9123456789&quot;. Left out or empty: none.</source>
+        <translation>Сотовый телефон в привычной записи: «8 912 345-67-89», «+7 (912) 345 67 89», «9123456789». Если не указан или пуст — без номера.</translation>
+    </message>
+    <message>
+        <source>number</source>
+        <extracomment>A value&apos;s name in the help: --mobile &lt;number&gt;</extracomment>
+        <translation>номер</translation>
+    </message>
+    <message>
+        <source>Дополнительный: a second mobile number, written as --mobile; giving the option ticks the box (an empty value shows a blank number).</source>
+        <translation>Дополнительный: второй сотовый номер, в той же записи, что и --mobile; параметр ставит флажок (пустое значение показывает пустой номер).</translation>
+    </message>
+    <message>
+        <source>«Сгенерировать файлы подписи»: write the signature set too.</source>
+        <translation>«Сгенерировать файлы подписи»: записать ещё и набор файлов подписи.</translation>
+    </message>
+    <message>
+        <source>dir</source>
+        <extracomment>A value&apos;s name in the help: --signature-folder &lt;dir&gt;</extracomment>
+        <translation>папка</translation>
+    </message>
+    <message>
+        <source>Does not open the signature folder afterwards.</source>
+        <translation>Не открывает после этого папку подписей.</translation>
+    </message>
+    <message>
+        <source>With --directory: whose entry to read (uid or sAMAccountName). Left out: the current user&apos;s.</source>
+        <translation>С --directory: чью запись читать (uid или sAMAccountName). Если не указан — запись текущего пользователя.</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <extracomment>A value&apos;s name in the help: --login &lt;name&gt;</extracomment>
+        <translation>логин</translation>
+    </message>
+    <message>
+        <source>generate takes no arguments besides options; &quot;%1&quot; is one too many (values go after options, e.g. --name &quot;...&quot;)</source>
+        <translation>generate не принимает аргументов, кроме параметров; «%1» — лишний (значения пишутся после параметров, например --name &quot;...&quot;)</translation>
+    </message>
+    <message>
+        <source>--login needs --directory</source>
+        <translation>--login требует --directory</translation>
+    </message>
+    <message>
+        <source>--signature-folder: the folder name is empty</source>
+        <translation>--signature-folder: имя папки пусто</translation>
+    </message>
+    <message>
+        <source>--login: the login is empty</source>
+        <translation>--login: логин пуст</translation>
+    </message>
+    <message>
+        <source>the current user&apos;s login is unknown; give --login</source>
+        <translation>логин текущего пользователя неизвестен; укажите --login</translation>
+    </message>
+    <message>
+        <source>--name: the name is empty; leave the option out to take the directory&apos;s</source>
+        <translation>--name: ФИО пусто; чтобы взять ФИО из каталога, не указывайте этот параметр</translation>
+    </message>
+</context>
+<context>
+    <name>GenerateSignature</name>
+    <message>
+        <source>The full name gives the signature the file name &quot;%1&quot;, which cannot be used: a file name may not hold &quot;/&quot; or &quot;\&quot; and may not be &quot;.&quot; or &quot;..&quot;.</source>
+        <translation>Из ФИО получается недопустимое имя файла подписи «%1»: оно не может содержать «/» или «\» и не может быть «.» или «..».</translation>
+    </message>
+    <message>
+        <source>The full name gives the signature no file name: it holds no letter but &quot;ъ&quot; and &quot;ь&quot;.</source>
+        <translation>Из ФИО не получается имя файла подписи: в нём нет ни одной буквы, кроме «ъ» и «ь».</translation>
+    </message>
+    <message>
+        <source>The full name gives the signature too long a file name: %1 bytes with &quot;%2&quot;, where at most %3 are allowed.</source>
+        <extracomment>%1 the name&apos;s length in bytes, %2 the longest ending a file of the set has, %3 the most a file name may have</extracomment>
+        <translation>Из ФИО получается слишком длинное имя файла подписи: %1 байт вместе с «%2», а допустимо не больше %3.</translation>
+    </message>
+    <message>
+        <source>The signature file &quot;%1&quot; is the template itself: the template was not written over.</source>
+        <translation>Файл подписи «%1» совпадает с шаблоном: шаблон не перезаписан.</translation>
     </message>
 </context>
 <context>
@@ -301,12 +696,81 @@ Thunderbird перезаписывает свои настройки.
         <extracomment>%1 where the number came from (an option, a column), %2 the number</extracomment>
         <translation>%1: «%2» — не номер мобильного; нужно 10 цифр или 11, начиная с 7 или 8, например «8 912 345-67-89»</translation>
     </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not an extension; give exactly three digits, e.g. &quot;012&quot;, or &quot;000&quot; for none</source>
+        <extracomment>%1 where the number came from (an option, a column), %2 the number</extracomment>
+        <translation>%1: «%2» — не внутренний номер; нужно ровно три цифры, например «012», или «000», если номера нет</translation>
+    </message>
+    <message>
+        <source>%1: a line break cannot go into a file name</source>
+        <extracomment>%1 where the text came from: an option, a column</extracomment>
+        <translation>%1: перевод строки не может войти в имя файла</translation>
+    </message>
+    <message>
+        <source>%1: the control character U+%2 cannot go into a signature</source>
+        <extracomment>%1 where the text came from: an option, a column; %2 the character&apos;s code</extracomment>
+        <translation>%1: управляющий символ U+%2 не может войти в подпись</translation>
+    </message>
+</context>
+<context>
+    <name>Interruption</name>
+    <message>
+        <source>interrupted by signal %1</source>
+        <translation>прервано сигналом %1</translation>
+    </message>
 </context>
 <context>
     <name>KeyFile</name>
     <message>
         <source>The file &quot;%1&quot; cannot be read: %2.</source>
         <translation>Файл «%1» не удаётся прочитать: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>KvarelinCli</name>
+    <message>
+        <source>Usage: kvarelin-cli &lt;command&gt; [options]
+</source>
+        <translation>Использование: kvarelin-cli &lt;команда&gt; [параметры]
+</translation>
+    </message>
+    <message>
+        <source>Kvarelin without its window: fills an HTML e-mail signature template and writes the
+signature set (HTML, plain text, RTF) with the same engine as the window.
+</source>
+        <translation>Кварелин без окна: заполняет шаблон подписи электронной почты в HTML и
+записывает набор файлов подписи (HTML, простой текст, RTF) тем же движком, что
+и окно.
+</translation>
+    </message>
+    <message>
+        <source>Commands:
+  generate   one signature, as a click on the window&apos;s save icon makes it
+  batch      a signature set per person of a staff list (CSV)
+</source>
+        <extracomment>The command names stay as they are</extracomment>
+        <translation>Команды:
+  generate   одна подпись, как её делает щелчок по значку сохранения в окне
+  batch      набор файлов подписи на каждого сотрудника из списка (CSV)
+</translation>
+    </message>
+    <message>
+        <source>kvarelin-cli &lt;command&gt; --help tells more about a command.
+Works without a display: with neither DISPLAY nor WAYLAND_DISPLAY set (and no
+QT_QPA_PLATFORM), the browser engine runs offscreen.
+</source>
+        <translation>kvarelin-cli &lt;команда&gt; --help расскажет о команде подробнее.
+Работает и без дисплея: если не заданы ни DISPLAY, ни WAYLAND_DISPLAY (и нет
+QT_QPA_PLATFORM), движок браузера работает без экрана (offscreen).
+</translation>
+    </message>
+    <message>
+        <source>no command given; run &quot;kvarelin-cli --help&quot;</source>
+        <translation>команда не указана; запустите &quot;kvarelin-cli --help&quot;</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;; the commands are generate and batch (run &quot;kvarelin-cli --help&quot;)</source>
+        <translation>неизвестная команда «%1»; команды — generate и batch (запустите &quot;kvarelin-cli --help&quot;)</translation>
     </message>
 </context>
 <context>
@@ -460,6 +924,167 @@ Thunderbird перезаписывает свои настройки.
     </message>
 </context>
 <context>
+    <name>LibreOfficeConverter</name>
+    <message>
+        <source>No RTF file was produced.</source>
+        <translation>Файл RTF не создан.</translation>
+    </message>
+    <message>
+        <source>LibreOffice could not convert &quot;%1&quot; to RTF: %2</source>
+        <extracomment>%1 the file, %2 LibreOffice&apos;s words or why none was made</extracomment>
+        <translation>LibreOffice не смог преобразовать «%1» в RTF: %2</translation>
+    </message>
+    <message>
+        <source>LibreOffice crashes on the file &quot;%1&quot;, even with its markup simplified, and made no RTF from it.</source>
+        <translation>LibreOffice аварийно завершается на файле «%1», даже когда его разметка упрощена, и RTF из него не создан.</translation>
+    </message>
+    <message>
+        <source>LibreOffice ends with exit code %2 on the file &quot;%1&quot;, even with its markup simplified, and made no RTF from it.</source>
+        <extracomment>%1 the file, %2 the exit code</extracomment>
+        <translation>LibreOffice завершается с кодом %2 на файле «%1», даже когда его разметка упрощена, и RTF из него не создан.</translation>
+    </message>
+    <message>
+        <source>LibreOffice stopped unexpectedly while converting to RTF.</source>
+        <translation>LibreOffice неожиданно остановился при преобразовании в RTF.</translation>
+    </message>
+    <message>
+        <source>LibreOffice ended with exit code %1 while converting to RTF.</source>
+        <translation>LibreOffice завершился с кодом %1 при преобразовании в RTF.</translation>
+    </message>
+    <message numerus="yes">
+        <source>LibreOffice did not finish the conversion to RTF within %n seconds and was stopped.</source>
+        <translation>
+            <numerusform>LibreOffice не закончил преобразование в RTF за %n секунду и был остановлен.</numerusform>
+            <numerusform>LibreOffice не закончил преобразование в RTF за %n секунды и был остановлен.</numerusform>
+            <numerusform>LibreOffice не закончил преобразование в RTF за %n секунд и был остановлен.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>LibreOffice wrote no RTF for &quot;%1&quot;: the file it made is not Rich Text Format.</source>
+        <translation>LibreOffice не записал RTF для «%1»: созданный им файл — не в формате Rich Text Format.</translation>
+    </message>
+    <message>
+        <source>LibreOffice wrote an RTF for &quot;%1&quot; that holds none of the signature&apos;s text.</source>
+        <translation>LibreOffice записал для «%1» RTF, в котором нет ничего из текста подписи.</translation>
+    </message>
+    <message>
+        <source>The RTF file &quot;%1&quot; could not be written: %2</source>
+        <translation>Файл RTF «%1» не удалось записать: %2</translation>
+    </message>
+    <message>
+        <source>A copy of &quot;%1&quot; for LibreOffice could not be written: %2</source>
+        <extracomment>%1 the file, %2 the system&apos;s reason</extracomment>
+        <translation>Копию «%1» для LibreOffice не удалось записать: %2</translation>
+    </message>
+    <message>
+        <source>The LibreOffice profile folder &quot;%1&quot; could not be created.</source>
+        <translation>Папку профиля LibreOffice «%1» не удалось создать.</translation>
+    </message>
+    <message>
+        <source>LibreOffice was not found: neither soffice nor libreoffice is on the PATH.</source>
+        <translation>LibreOffice не найден: ни soffice, ни libreoffice нет в PATH.</translation>
+    </message>
+    <message>
+        <source>A temporary folder for the RTF conversion could not be created: %1</source>
+        <translation>Не удалось создать временную папку для преобразования в RTF: %1</translation>
+    </message>
+    <message>
+        <source>The temporary folder &quot;%1&quot; could not be created.</source>
+        <translation>Временную папку «%1» не удалось создать.</translation>
+    </message>
+    <message>
+        <source>LibreOffice (%1) could not be started: %2</source>
+        <extracomment>%1 the program, %2 the system&apos;s reason</extracomment>
+        <translation>LibreOffice (%1) не удалось запустить: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>LibreOffice made no RTF file in %n runs.</source>
+        <translation>
+            <numerusform>LibreOffice не сделал ни одного файла RTF за %n запуск.</numerusform>
+            <numerusform>LibreOffice не сделал ни одного файла RTF за %n запуска.</numerusform>
+            <numerusform>LibreOffice не сделал ни одного файла RTF за %n запусков.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LibreOfficePool</name>
+    <message>
+        <source>No RTF file was made.</source>
+        <translation>Файл RTF не создан.</translation>
+    </message>
+</context>
+<context>
+    <name>LibreOfficeProfile</name>
+    <message>
+        <source>The LibreOffice profile lock &quot;%1&quot; is a link to &quot;%2&quot;, which does not exist. Remove the link if no Kvarelin program runs.</source>
+        <translation>Блокировка профиля LibreOffice «%1» — ссылка на несуществующий «%2». Удалите ссылку, если ни одна программа Кварелина не запущена.</translation>
+    </message>
+    <message>
+        <source>The LibreOffice profile lock &quot;%1&quot; cannot be made: you may not write to the folder &quot;%2&quot;.</source>
+        <translation>Блокировку профиля LibreOffice «%1» не удаётся создать: у вас нет права записи в папку «%2».</translation>
+    </message>
+    <message>
+        <source>The LibreOffice profile lock &quot;%1&quot; may not be changed by you (it belongs to %2). Remove it, or have it removed, if no Kvarelin program of that user runs.</source>
+        <translation>Блокировку профиля LibreOffice «%1» вам нельзя изменять (она принадлежит %2). Удалите её или попросите удалить, если у этого пользователя не запущена ни одна программа Кварелина.</translation>
+    </message>
+    <message>
+        <source>another user</source>
+        <translation>другому пользователю</translation>
+    </message>
+    <message>
+        <source>The LibreOffice profile lock &quot;%1&quot; cannot be read. Remove it if no Kvarelin program runs.</source>
+        <translation>Блокировка профиля LibreOffice «%1» не читается. Удалите её, если ни одна программа Кварелина не запущена.</translation>
+    </message>
+    <message>
+        <source>The LibreOffice profile lock &quot;%1&quot; is empty. Remove it if no Kvarelin program runs.</source>
+        <translation>Блокировка профиля LibreOffice «%1» пуста. Удалите её, если ни одна программа Кварелина не запущена.</translation>
+    </message>
+    <message>
+        <source>The LibreOffice profile lock &quot;%1&quot; holds no owner this program understands. Remove it if no Kvarelin program runs.</source>
+        <translation>В блокировке профиля LibreOffice «%1» нет понятного этой программе владельца. Удалите её, если ни одна программа Кварелина не запущена.</translation>
+    </message>
+    <message>
+        <source>The LibreOffice profile lock &quot;%1&quot; was made by process %2 on the computer &quot;%3&quot;, so this computer cannot tell whether it is still in use. If no Kvarelin program runs there, remove the file.</source>
+        <translation>Блокировку профиля LibreOffice «%1» создал процесс %2 на компьютере «%3», поэтому с этого компьютера не видно, используется ли она ещё. Если там не запущена ни одна программа Кварелина, удалите файл.</translation>
+    </message>
+    <message>
+        <source>Another profile is used instead: &quot;%1&quot;.</source>
+        <translation>Вместо него используется другой профиль: «%1».</translation>
+    </message>
+    <message>
+        <source>The LibreOffice profile lock &quot;%1&quot; cannot be made.</source>
+        <translation>Блокировку профиля LibreOffice «%1» не удаётся создать.</translation>
+    </message>
+    <message>
+        <source>The LibreOffice profile &quot;%1&quot; is in use by another program.</source>
+        <translation>Профиль LibreOffice «%1» занят другой программой.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting up to %n seconds for the LibreOffice profile &quot;%1&quot;, which another program (process %2) uses.</source>
+        <translation>
+            <numerusform>Жду до %n секунды профиль LibreOffice «%1», который использует другая программа (процесс %2).</numerusform>
+            <numerusform>Жду до %n секунд профиль LibreOffice «%1», который использует другая программа (процесс %2).</numerusform>
+            <numerusform>Жду до %n секунд профиль LibreOffice «%1», который использует другая программа (процесс %2).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting up to %n seconds for one of %1 LibreOffice profiles, which other programs use (&quot;%2&quot; and the next ones).</source>
+        <translation>
+            <numerusform>Жду до %n секунды один из профилей LibreOffice (их %1), которые используют другие программы («%2» и следующие).</numerusform>
+            <numerusform>Жду до %n секунд один из профилей LibreOffice (их %1), которые используют другие программы («%2» и следующие).</numerusform>
+            <numerusform>Жду до %n секунд один из профилей LibreOffice (их %1), которые используют другие программы («%2» и следующие).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The LibreOffice profile &quot;%1&quot; stayed in use by another program for %n seconds.</source>
+        <translation>
+            <numerusform>Профиль LibreOffice «%1» оставался занят другой программой %n секунду.</numerusform>
+            <numerusform>Профиль LibreOffice «%1» оставался занят другой программой %n секунды.</numerusform>
+            <numerusform>Профиль LibreOffice «%1» оставался занят другой программой %n секунд.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>MozillaPrefs</name>
     <message>
         <source>a &quot;/&quot; that starts no comment</source>
@@ -526,10 +1151,129 @@ Thunderbird перезаписывает свои настройки.
     </message>
 </context>
 <context>
+    <name>ReadFile</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. It is not a regular file: a pipe, a socket or a device cannot be read.</source>
+        <translation>Не удаётся открыть файл «%1». Это не обычный файл: канал, сокет или устройство прочитать нельзя.</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <extracomment>%1 the file, %2 the system&apos;s reason</extracomment>
+        <translation>Не удаётся открыть файл «%1». %2</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. It is not a regular file.</source>
+        <translation>Не удаётся открыть файл «%1». Это не обычный файл.</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <extracomment>%1 the file, %2 the system&apos;s reason</extracomment>
+        <translation>Не удаётся прочитать файл «%1». %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReplaceFile</name>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <extracomment>%1 the file, %2 the system&apos;s reason</extracomment>
+        <translation>Не удаётся создать файл «%1». %2</translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. %2</source>
+        <extracomment>%1 the file, %2 the system&apos;s reason</extracomment>
+        <translation>Не удаётся записать файл «%1». %2</translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. The file is write-protected.</source>
+        <translation>Не удаётся записать файл «%1». Файл защищён от записи.</translation>
+    </message>
+</context>
+<context>
+    <name>ResidentLibreOffice</name>
+    <message>
+        <source>A temporary folder for LibreOffice could not be created: %1</source>
+        <translation>Не удалось создать временную папку для LibreOffice: %1</translation>
+    </message>
+    <message>
+        <source>The helper program %1 could not be started: %2</source>
+        <translation>Вспомогательную программу %1 не удалось запустить: %2</translation>
+    </message>
+    <message>
+        <source>LibreOffice&apos;s helper program ended before the office was ready.</source>
+        <translation>Вспомогательная программа LibreOffice завершилась раньше, чем офис был готов.</translation>
+    </message>
+    <message>
+        <source>LibreOffice&apos;s helper program gave an answer it should not: %1</source>
+        <translation>Вспомогательная программа LibreOffice дала недопустимый ответ: %1</translation>
+    </message>
+    <message>
+        <source>the helper program ended</source>
+        <translation>вспомогательная программа завершилась</translation>
+    </message>
+    <message numerus="yes">
+        <source>LibreOffice did not start within %n seconds and was stopped.</source>
+        <translation>
+            <numerusform>LibreOffice не запустился за %n секунду и был остановлен.</numerusform>
+            <numerusform>LibreOffice не запустился за %n секунды и был остановлен.</numerusform>
+            <numerusform>LibreOffice не запустился за %n секунд и был остановлен.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SignatureBatch</name>
+    <message>
+        <source>Cannot create the folder &quot;%1&quot;</source>
+        <translation>Не удаётся создать папку «%1»</translation>
+    </message>
+    <message>
+        <source>the files for &quot;%1&quot; (from &quot;%2&quot;) would clash with those of %3 (letter case aside)</source>
+        <extracomment>%1 the base name, %2 the full name it is made from, %3 where the earlier one came from: row 5, a directory entry&apos;s DN</extracomment>
+        <translation>файлы «%1» (из «%2») совпали бы с файлами более раннего сотрудника (%3), если не различать регистр букв</translation>
+    </message>
+    <message>
+        <source>%1 (%2). The temporary copies (*_tmp.htm) are left in &quot;%3&quot;.</source>
+        <extracomment>%1 the window&apos;s fixed notice that the word processor cannot be started, %2 why, %3 the folder</extracomment>
+        <translation>%1 (%2). Временные копии (*_tmp.htm) оставлены в «%3».</translation>
+    </message>
+    <message>
+        <source>No RTF file was made.</source>
+        <translation>Файл RTF не создан.</translation>
+    </message>
+</context>
+<context>
     <name>SignatureCheck</name>
     <message>
         <source>the plain text has &quot;%1&quot; as &quot;%2&quot;: its code page %3 lacks those letters</source>
         <translation>в простом тексте «%1» записано как «%2»: в его кодовой странице %3 нет этих букв</translation>
+    </message>
+    <message>
+        <source>the placeholder %1 is left unfilled</source>
+        <translation>подстановка %1 осталась незаполненной</translation>
+    </message>
+    <message>
+        <source>the placeholders %1 are left unfilled</source>
+        <extracomment>%1 the placeholders, separated by commas</extracomment>
+        <translation>подстановки %1 остались незаполненными</translation>
+    </message>
+    <message>
+        <source>the HTML declares charset &quot;%1&quot;, but the file is written in %2</source>
+        <extracomment>%1 the charset the HTML names, %2 the encoding the file is in</extracomment>
+        <translation>HTML объявляет кодировку «%1», но файл записан в %2</translation>
+    </message>
+    <message>
+        <source>the plain text is empty, though the HTML&apos;s body has text</source>
+        <translation>простой текст пуст, хотя в теле HTML есть текст</translation>
+    </message>
+    <message>
+        <source>the template holds a NUL character on line %1: the signature ends there, and everything after it is left out (a file saved in UTF-16 needs its byte-order mark)</source>
+        <translation>в шаблоне символ NUL в строке %1: на нём подпись кончается, и всё, что после него, пропадает (файлу в UTF-16 нужна метка порядка байтов)</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureFiles</name>
+    <message>
+        <source>No RTF file was made.</source>
+        <translation>Файл RTF не создан.</translation>
     </message>
 </context>
 <context>
@@ -562,6 +1306,38 @@ Thunderbird перезаписывает свои настройки.
         <source>Waiting for the signature folder &quot;%1&quot;: %2 on the computer &quot;%3&quot; holds it. Waiting at most %4 minutes; if no Kvarelin runs on &quot;%3&quot; any more, delete the file &quot;%5&quot;.</source>
         <translation>Жду папку подписей «%1»: её держит %2 на компьютере «%3». Жду не дольше %4 мин; если на «%3» больше не работает ни один Кварелин, удалите файл «%5».</translation>
     </message>
+    <message>
+        <source>process %1</source>
+        <translation>процесс %1</translation>
+    </message>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1 (процесс %2)</translation>
+    </message>
+    <message>
+        <source>The signature folder&apos;s lock file &quot;%1&quot; is a symbolic link to &quot;%2&quot;. Kvarelin makes its lock as a plain file: delete the link.</source>
+        <translation>Файл блокировки папки подписей «%1» — символическая ссылка на «%2». Кварелин делает свою блокировку обычным файлом: удалите ссылку.</translation>
+    </message>
+    <message>
+        <source>The signature folder&apos;s lock file &quot;%1&quot; is a symbolic link to &quot;%2&quot;, which does not exist. Kvarelin makes its lock as a plain file: delete the link.</source>
+        <translation>Файл блокировки папки подписей «%1» — символическая ссылка на несуществующий «%2». Кварелин делает свою блокировку обычным файлом: удалите ссылку.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;, in the place of the signature folder&apos;s lock file, is not a plain file. Move it away or delete it.</source>
+        <translation>«%1» на месте файла блокировки папки подписей — не обычный файл. Переместите или удалите его.</translation>
+    </message>
+    <message>
+        <source>The signature folder &quot;%1&quot; has been held for more than %2 minutes by another program that writes signatures into it.</source>
+        <translation>Папка подписей «%1» занята другой программой, которая пишет в неё подписи, дольше %2 минут.</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureHost</name>
+    <message>
+        <source>The picture &quot;%1&quot; was not found or cannot be read (%2): the signature is written without it.</source>
+        <extracomment>%1 the picture as the template names it, %2 the file looked for</extracomment>
+        <translation>Рисунок «%1» не найден или не читается (%2): подпись записана без него.</translation>
+    </message>
 </context>
 <context>
     <name>SignaturePictures</name>
@@ -580,6 +1356,30 @@ Thunderbird перезаписывает свои настройки.
         <source>Cannot create the folder &quot;%1&quot;</source>
         <translation>Не удаётся создать папку «%1»</translation>
     </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Не удаётся создать файл «%1». %2</translation>
+    </message>
+    <message>
+        <source>The plain text could not be made: %1</source>
+        <translation>Не удалось сделать простой текст: %1</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. The HTML was not written first.</source>
+        <translation>Не удаётся создать файл «%1»: перед ним не записан HTML.</translation>
+    </message>
+    <message>
+        <source>%1 The folder &quot;%2&quot; is there; only the plain text &quot;%3&quot; was not written.</source>
+        <translation>%1 Папка «%2» существует; не записан только простой текст «%3».</translation>
+    </message>
+    <message>
+        <source>%1 The temporary copy &quot;%2&quot; is left in the folder.</source>
+        <translation>%1 Временная копия «%2» оставлена в папке.</translation>
+    </message>
+    <message>
+        <source>No RTF file was made: the temporary copy &quot;%1&quot; could not be written.</source>
+        <translation>Файл RTF не создан: временную копию «%1» записать не удалось.</translation>
+    </message>
 </context>
 <context>
     <name>StaffList</name>
@@ -591,6 +1391,29 @@ Thunderbird перезаписывает свои настройки.
         <source>the row has %1 cells where the header has %2: the row is cut short, or separators are missing</source>
         <translation>ячеек в строке: %1, а в заголовке: %2; строка оборвана или в ней не хватает разделителей</translation>
     </message>
+    <message>
+        <source>column &quot;%1&quot;</source>
+        <extracomment>Where a value came from, in messages about the value: %1 the column&apos;s title</extracomment>
+        <translation>столбец «%1»</translation>
+    </message>
+    <message>
+        <source>%1 is empty: it needs a header row</source>
+        <translation>%1 пуст: нужна строка заголовка</translation>
+    </message>
+    <message>
+        <source>%1: the columns &quot;%2&quot; and &quot;%3&quot; are the same column</source>
+        <extracomment>%1 the staff list, %2 and %3 two titles of one column</extracomment>
+        <translation>%1: столбцы «%2» и «%3» — один и тот же столбец</translation>
+    </message>
+    <message>
+        <source>%1: the header (row 1) has no &quot;ФИО&quot; (full_name) column</source>
+        <translation>%1: в заголовке (строка 1) нет столбца «ФИО» (full_name)</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <extracomment>%1 where the name came from: column &quot;ФИО&quot;, attribute &quot;displayName&quot;, --name</extracomment>
+        <translation>%1 пуст</translation>
+    </message>
 </context>
 <context>
     <name>StopReport</name>
@@ -599,8 +1422,12 @@ Thunderbird перезаписывает свои настройки.
         <translation>остановлено (%1); файлы этого запуска могут быть неполными: запустите его снова</translation>
     </message>
     <message>
-        <source>stopped by %1 after %2 of %3 people; the files of this batch may be incomplete: run it again</source>
-        <translation>остановлено (%1) после %2 из %3 человек; файлы этого пакета могут быть неполными: запустите его снова</translation>
+        <source>stopped by %1 before any of the %2 people was done; their signature files are as they were: run the batch again</source>
+        <translation>остановлено (%1) раньше, чем был готов первый сотрудник (всего их %2); файлы подписи у всех прежние: запустите пакет снова</translation>
+    </message>
+    <message>
+        <source>stopped by %1 after %2 of %3 people; every other person&apos;s signature files are as they were: run the batch again</source>
+        <translation>остановлено (%1), готово сотрудников: %2 из %3; у остальных файлы подписи прежние: запустите пакет снова</translation>
     </message>
 </context>
 <context>
@@ -620,6 +1447,42 @@ Thunderbird перезаписывает свои настройки.
         <source>The file &quot;%1&quot; is not a text file: it holds control characters that no HTML template has. Is it a picture, a document or an archive? (A template saved as UTF-16 needs its byte-order mark.)</source>
         <translation>Файл «%1» — не текстовый: в нём есть управляющие символы, каких не бывает в шаблоне HTML. Может быть, это картинка, документ или архив? (Шаблону в UTF-16 нужна метка порядка байтов.)</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; starts with the UTF-8 mark but is not valid UTF-8 text.</source>
+        <translation>Файл «%1» начинается с метки UTF-8, но не является корректным текстом в UTF-8.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not in UTF-8 and does not name its encoding. Save the template as UTF-8, or name the encoding in its HTML, e.g. &lt;meta charset=&quot;windows-1251&quot;&gt;.</source>
+        <translation>Файл «%1» не в кодировке UTF-8 и не указывает свою кодировку. Сохраните шаблон в UTF-8 или укажите кодировку в его HTML, например &lt;meta charset=&quot;windows-1251&quot;&gt;.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; names the encoding &quot;%2&quot;, which the program cannot read. Save the template as UTF-8, or name a single-byte Windows encoding, e.g. &lt;meta charset=&quot;windows-1251&quot;&gt;.</source>
+        <extracomment>%1 the file, %2 the encoding its HTML names</extracomment>
+        <translation>Файл «%1» указывает кодировку «%2», которую программа не читает. Сохраните шаблон в UTF-8 или укажите однобайтовую кодировку Windows, например &lt;meta charset=&quot;windows-1251&quot;&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>TextPage</name>
+    <message numerus="yes">
+        <source>The browser engine did not turn the HTML into text within %n seconds.</source>
+        <translation>
+            <numerusform>Движок браузера не превратил HTML в текст за %n секунду.</numerusform>
+            <numerusform>Движок браузера не превратил HTML в текст за %n секунды.</numerusform>
+            <numerusform>Движок браузера не превратил HTML в текст за %n секунд.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The browser engine could not open a blank page.</source>
+        <translation>Движок браузера не смог открыть пустую страницу.</translation>
+    </message>
+    <message>
+        <source>The document has no body element.</source>
+        <translation>В документе нет элемента body.</translation>
+    </message>
+    <message>
+        <source>The browser engine could not read the text of the document.</source>
+        <translation>Движок браузера не смог прочитать текст документа.</translation>
+    </message>
 </context>
 <context>
     <name>ThunderbirdSignatures</name>
@@ -634,13 +1497,6 @@ Thunderbird перезаписывает свои настройки.
     <message>
         <source>The Thunderbird profile list &quot;%1&quot; has a section [%2] without a Path, which Thunderbird would not start with.</source>
         <translation>В списке профилей Thunderbird «%1» есть раздел [%2] без Path, с которым Thunderbird не запустился бы.</translation>
-    </message>
-</context>
-<context>
-    <name>replaceFile</name>
-    <message>
-        <source>Cannot write file &quot;%1&quot;. The file is write-protected.</source>
-        <translation>Не удаётся записать файл «%1». Файл защищён от записи.</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "browserengine.h"
 #include "tform1.h"
+#include "windowlanguage.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
 {
     prepareBrowserEngine();
     QApplication app(argc, argv);
+    const WindowLanguage language;
 
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128})

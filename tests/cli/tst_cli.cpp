@@ -129,6 +129,8 @@ private slots:
     void opensTheFolderByItsFullPath();
     void batchSkipsBadRows();
     void batchReadsExcelsSemicolonsAndMark();
+    void speaksTheUsersLanguage_data();
+    void speaksTheUsersLanguage();
     void batchWithoutLibreOfficeKeepsTheCopies();
     void warnsAboutTheWrittenFiles_data();
     void warnsAboutTheWrittenFiles();
@@ -732,8 +734,8 @@ void TestCli::batchSkipsBadRows()
                            "would clash with those of row 2 (letter case aside)"),
             QStringLiteral("error: row 7: column \"Position\": the control character U+0000 cannot "
                            "go into a signature"),
-            QStringLiteral("error: row 8: Файл подписи \"") + templatePath
-                + QStringLiteral("\" совпадает с шаблоном: шаблон не перезаписан"),
+            QStringLiteral("error: row 8: The signature file \"") + templatePath
+                + QStringLiteral("\" is the template itself: the template was not written over."),
             QStringLiteral("error: row 9: the files for \"smirnova_anna_%1\" (from \"смирнова анна "
                            "%1\") would clash with those of row 6 (letter case aside)"),
             QStringLiteral("error: row 10: the row has 7 cells where the header has 6: a cell "
@@ -809,6 +811,63 @@ void TestCli::batchReadsExcelsSemicolonsAndMark()
         QString::fromUtf8(readBytes(dir + QStringLiteral("/out/Kozlova_Mariya.txt")));
     // The browser's text folds the blank first number's spaces into one.
     QVERIFY2(second.contains(QStringLiteral("Моб.: +7 , +7 900 111 22 33")), qPrintable(second));
+}
+
+void TestCli::speaksTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<QStringList>("errors");  // standard error, without the progress
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("Russian")
+        << QStringLiteral("ru_RU.UTF-8")
+        << QStringLiteral("Записывает набор файлов подписи для каждого сотрудника из списка или "
+                          "из каталога\nв одну папку:")
+        << QStringList{QStringLiteral("предупреждение: staff.csv: столбец «Отдел» не используется"),
+                       QStringLiteral("ошибка: строка 3: столбец «Мобильный»: «12345» — не номер "
+                                      "мобильного; нужно 10 цифр или 11, начиная с 7 или 8, "
+                                      "например «8 912 345-67-89»")}
+        << QStringLiteral("записано: 1, с ошибками: 1");
+    QTest::newRow("English")
+        << QStringLiteral("C")
+        << QStringLiteral("Writes a signature set per person of a staff list, or of the "
+                          "directory, into one\nfolder:")
+        << QStringList{QStringLiteral("warning: staff.csv: the column \"Отдел\" is not used"),
+                       QStringLiteral("error: row 3: column \"Мобильный\": \"12345\" is not a "
+                                      "mobile number; give 10 digits, or 11 starting with 7 or 8, "
+                                      "e.g. \"8 912 345-67-89\"")}
+        << QStringLiteral("1 written, 1 failed");
+}
+
+// The help, a row's error, a warning and the summary, in the language the locale asks for.
+void TestCli::speaksTheUsersLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, help);
+    QFETCH(QStringList, errors);
+    QFETCH(QString, summary);
+    const QProcessEnvironment environment = withLanguage(cliEnvironment(), locale);
+    const QString dir = path(QStringLiteral("cli"));
+
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    QVERIFY(writeBytes(dir + QStringLiteral("/staff.csv"),
+                       QStringLiteral("ФИО,Отдел,Мобильный\n"
+                                      "Иванов Иван,Связь,8 912 345-67-89\n"
+                                      "Петров Пётр,Склад,12345\n")
+                           .toUtf8()));
+
+    const CliRun helpRun =
+        runCli({QStringLiteral("batch"), QStringLiteral("--help")}, dir, environment);
+    QCOMPARE(helpRun.exitCode, 0);
+    QVERIFY2(helpRun.out.contains(help), qPrintable(helpRun.out));
+    const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
+                               QStringLiteral("--template"), QStringLiteral("office_template.htm"),
+                               QStringLiteral("--out"), QStringLiteral("out")},
+                              dir, environment);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(lines(run.err), errors);
+    QCOMPARE(lines(run.out), QStringList{summary});
 }
 
 void TestCli::batchWithoutLibreOfficeKeepsTheCopies()

@@ -765,9 +765,9 @@ void TestDirectory::speaksTheUsersLanguage()
                 closed, QStringLiteral("--base"), People},
                m_dir->path(), environment);
     QCOMPARE(failed.exitCode, 1);
-    QCOMPARE(errorLines(failed.err),
+    QCOMPARE(lines(failed.err),
              QStringList{
-                 (russian ? QStringLiteral("error: Каталог %1: сервер недоступен; проверьте адрес "
+                 (russian ? QStringLiteral("ошибка: Каталог %1: сервер недоступен; проверьте адрес "
                                            "и порт и что сервер работает (Can't contact LDAP "
                                            "server)")
                           : QStringLiteral("error: Directory %1: the server cannot be reached; "
@@ -793,8 +793,8 @@ void TestDirectory::speaksTheUsersLanguage()
     const CliRun unknown =
         runCli({QStringLiteral("batch"), QStringLiteral("--tiemout")}, m_dir->path(), environment);
     QCOMPARE(unknown.exitCode, 2);
-    QCOMPARE(errorLines(unknown.err),
-             QStringList{russian ? QStringLiteral("error: Неизвестный параметр «tiemout».")
+    QCOMPARE(lines(unknown.err),
+             QStringList{russian ? QStringLiteral("ошибка: Неизвестный параметр «tiemout».")
                                  : QStringLiteral("error: Unknown option 'tiemout'.")});
 }
 

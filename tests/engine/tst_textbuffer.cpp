@@ -248,9 +248,9 @@ void TestTextBuffer::refusesLegacyTextWithoutAUsableCharset_data()
     QTest::addColumn<QString>("said");
 
     const QByteArray company = Cp1251.encode(QStringLiteral("<p>ООО «Ромашка»</p>"));
-    QTest::newRow("no declaration") << company << QStringLiteral("не указывает свою кодировку");
+    QTest::newRow("no declaration") << company << QStringLiteral("does not name its encoding");
     QTest::newRow("declares UTF-8 but is not")
-        << "<meta charset=\"utf-8\">" + company << QStringLiteral("не указывает свою кодировку");
+        << "<meta charset=\"utf-8\">" + company << QStringLiteral("does not name its encoding");
     QTest::newRow("declares a charset nobody knows")
         << "<meta charset=\"x-klingon\">" + company << QStringLiteral("\"x-klingon\"");
 }

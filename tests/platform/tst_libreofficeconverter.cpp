@@ -465,10 +465,9 @@ void TestLibreOfficeConverter::runThatBreaksOffCostsNoOtherFile()
     // One sentence naming the file, no backtrace; the earlier RTF stays.
     const QString problem = outcomes[2].problem;
     QVERIFY(!outcomes[2].made);
-    QVERIFY2(
-        problem.startsWith(
-            QStringLiteral("LibreOffice аварийно завершается на файле «%1»").arg(jobs[2].htmlPath)),
-        qPrintable(problem));
+    QVERIFY2(problem.startsWith(
+                 QStringLiteral("LibreOffice crashes on the file \"%1\"").arg(jobs[2].htmlPath)),
+             qPrintable(problem));
     QVERIFY2(!problem.contains(u'\n') && !problem.contains(QStringLiteral("Stack"))
                  && !problem.contains(QStringLiteral(".so")),
              qPrintable(problem));
@@ -513,11 +512,11 @@ void TestLibreOfficeConverter::failingProgram_data()
 
     QTest::newRow("exit code and output")
         << QByteArray("echo \"plug-in $SAL_USE_VCLPLUGIN\"; exit 3")
-        << QStringList{QStringLiteral("с кодом 3"), QStringLiteral("plug-in svp"),
+        << QStringList{QStringLiteral("exit code 3"), QStringLiteral("plug-in svp"),
                        QStringLiteral("x.htm")};
     QTest::newRow("killed by a signal")
         << QByteArray("kill -SEGV $$")
-        << QStringList{QStringLiteral("аварийно завершается"), QStringLiteral("x.htm")};
+        << QStringList{QStringLiteral("crashes on the file"), QStringLiteral("x.htm")};
     QTest::newRow("output that is no RTF")
         << QByteArray("out=; prev=\n"
                       "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; done\n"

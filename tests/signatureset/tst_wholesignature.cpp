@@ -10,6 +10,7 @@
 #include "testsupport.h"
 #include "textbuffer.h"
 #include "tform1.h"
+#include "windowlanguage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -265,7 +266,7 @@ void TestWholeSignature::windowTellsOfAMissingPicture()
     const QString folder = writeFromWindow(QStringLiteral("logo_template.htm"));
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(m_notices,
-             QStringList{QStringLiteral("Рисунок \"img/logo.png\" не найден или не читается (")
+             QStringList{QStringLiteral("Рисунок «img/logo.png» не найден или не читается (")
                          + path(QStringLiteral("img/logo.png"))
                          + QStringLiteral("): подпись записана без него.")});
     QCOMPARE(folderEntries(folder),
@@ -277,6 +278,7 @@ int main(int argc, char* argv[])
 {
     prepareBrowserEngine();
     QApplication app(argc, argv);
+    const WindowLanguage language;  // as the window's main() does
     TestWholeSignature test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -2,13 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
 // Every text of every catalogue is translated, with the same placeholders as the English
-// text, and the catalogues built into the program load for their language only.
+// text; every text of the code is in every catalogue, and none the code no longer has; the
+// catalogues built into the program load for their language only.
 
 namespace {
 
@@ -84,6 +87,13 @@ QStringList placeholders(const QString& text)
     return sorted;
 }
 
+// A text as lupdate tells texts apart.
+QString keyOf(const Message& message)
+{
+    return message.context + u'\t' + message.source
+           + (message.numerus ? QStringLiteral("\t%n") : QString());
+}
+
 }  // namespace
 
 class TestTranslations : public QObject
@@ -93,6 +103,8 @@ class TestTranslations : public QObject
 private slots:
     void everyTextIsTranslated_data();
     void everyTextIsTranslated();
+    void catalogueHoldsTheCodesTexts_data();
+    void catalogueHoldsTheCodesTexts();
     void loadsForItsLanguageOnly_data();
     void loadsForItsLanguageOnly();
 };
@@ -141,6 +153,63 @@ void TestTranslations::everyTextIsTranslated()
         QVERIFY2(!form.trimmed().isEmpty(), "a form is empty");
         QCOMPARE(placeholders(form), placeholders(source));
     }
+}
+
+void TestTranslations::catalogueHoldsTheCodesTexts_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString& path : catalogues())
+        QTest::addRow("%s", qPrintable(QFileInfo(path).fileName())) << path;
+}
+
+// A text put into tr() that nobody ran lupdate for would show in English to everyone: lupdate
+// brings a copy of the catalogue up to date with the code, as the update_translations target
+// does, and the copy must come out with the same texts, each translated.
+void TestTranslations::catalogueHoldsTheCodesTexts()
+{
+    QFETCH(QString, path);
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString copy = folder.filePath(QFileInfo(path).fileName());
+    QVERIFY(QFile::copy(path, copy));
+    QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
+
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(KVARELIN_LUPDATE),
+                  {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                   QStringLiteral("-no-obsolete"),
+                   u'@' + QStringLiteral(KVARELIN_TRANSLATED_SOURCES), QStringLiteral("-ts"),
+                   copy});
+    QVERIFY2(lupdate.waitForFinished(120000), qPrintable(lupdate.errorString()));
+    QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
+             lupdate.readAll().constData());
+
+    QString error;
+    const QList<Message> kept = messagesOf(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QList<Message> wanted = messagesOf(copy, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QSet<QString> keptKeys;
+    for (const Message& message : kept)
+        keptKeys.insert(keyOf(message));
+    QSet<QString> wantedKeys;
+    QStringList problems;
+    for (const Message& message : wanted) {
+        wantedKeys.insert(keyOf(message));
+        if (!keptKeys.contains(keyOf(message)))
+            problems << QStringLiteral("not in the catalogue: [%1] %2")
+                            .arg(message.context, message.source);
+    }
+    for (const Message& message : kept) {
+        if (!wantedKeys.contains(keyOf(message)))
+            problems << QStringLiteral("no longer in the code: [%1] %2")
+                            .arg(message.context, message.source);
+    }
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(problems.join(u'\n')
+                        + QStringLiteral("\nRun \"cmake --build build --target "
+                                         "update_translations\" and translate the new texts.")));
 }
 
 void TestTranslations::loadsForItsLanguageOnly_data()

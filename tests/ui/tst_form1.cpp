@@ -5,6 +5,7 @@
 #include "maskedit.h"
 #include "testsupport.h"
 #include "tform1.h"
+#include "windowlanguage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,6 +109,7 @@ private slots:
     void clickWritesThePreviewAndShowsIt();
     void typedTemplateNameIsLoaded();
     void missingTemplateIsReported();
+    void converterFailureIsReportedInRussian();
     void onlyAFullClickRunsOnce();
     void incompletePhoneStillReachesTheRun();
     void closingDuringARunWaitsForIt();
@@ -365,16 +367,45 @@ void TestForm1::typedTemplateNameIsLoaded()
              QByteArray("\xEF\xBB\xBFother \r\n"));
 }
 
+// The message is in the window's language, Russian, though the tests run under LANG=C.UTF-8,
+// and so is the reason Qt gives for it.
 void TestForm1::missingTemplateIsReported()
 {
     const auto form = makeForm();  // nothing listed: the selector reads "cbb1"
     QTest::mouseClick(form->Image1, Qt::LeftButton);
-    QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot open file \"")
+    QCOMPARE(m_errors, QStringList{QStringLiteral("Не удаётся открыть файл «")
                                    + m_dir->filePath(QStringLiteral("cbb1"))
-                                   + QStringLiteral("\". No such file or directory.")});
+                                   + QStringLiteral("». Файл или каталог не существует.")});
     QCOMPARE(folderEntries(m_dir->path()), QStringList());
     QCOMPARE(form->WebBrowser1->url(),
              QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("cbb1"))));
+}
+
+// What LibreOffice did wrong reaches the window's error report in Russian, whatever the
+// locale. A real office that fails on a file cannot be had on demand: a stand-in on the PATH
+// ends as a crashing one does.
+void TestForm1::converterFailureIsReportedInRussian()
+{
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("a_template.htm")), TemplateBytes));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("bin")));
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("bin/soffice")), "#!/bin/sh\nexit 3\n"));
+    QVERIFY(QFile::setPermissions(m_dir->filePath(QStringLiteral("bin/soffice")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString folder = m_dir->filePath(QStringLiteral("appdata/Microsoft/Signatures/"));
+    QVERIFY(QDir().mkpath(folder));
+    ScopedEnv path("PATH", m_dir->filePath(QStringLiteral("bin")).toUtf8() + ':' + qgetenv("PATH"));
+    ScopedEnv appData("APPDATA", m_dir->filePath(QStringLiteral("appdata")).toUtf8());
+    ScopedEnv cache("XDG_CACHE_HOME", m_dir->filePath(QStringLiteral("cache")).toUtf8());
+    const auto form = makeForm();
+    form->lbledt1->setText(QStringLiteral("Иванов Иван"));
+    form->CheckBox1->setChecked(true);
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+
+    QCOMPARE(m_notices, QStringList());
+    QCOMPARE(m_errors,
+             QStringList{QStringLiteral("LibreOffice завершается с кодом 3 на файле «%1», даже "
+                                        "когда его разметка упрощена, и RTF из него не создан.")
+                             .arg(folder + QStringLiteral("Ivanov_Ivan_tmp.htm"))});
 }
 
 void TestForm1::onlyAFullClickRunsOnce()
@@ -640,6 +671,7 @@ int main(int argc, char* argv[])
 {
     prepareBrowserEngine();
     QApplication app(argc, argv);
+    const WindowLanguage language;  // as the program's main() does
     TestForm1 test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

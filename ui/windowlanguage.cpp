@@ -1,0 +1,6 @@
+#include "windowlanguage.h"
+
+WindowLanguage::WindowLanguage()
+    : m_translations(QLocale(QLocale::Russian, QLocale::Russia))
+{
+}
