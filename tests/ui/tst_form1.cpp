@@ -373,9 +373,10 @@ void TestForm1::missingTemplateIsReported()
 {
     const auto form = makeForm();  // nothing listed: the selector reads "cbb1"
     QTest::mouseClick(form->Image1, Qt::LeftButton);
-    QCOMPARE(m_errors, QStringList{QStringLiteral("Не удаётся открыть файл «")
+    // The message keeps the form it always had; only its reason is the system's.
+    QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot open file \"")
                                    + m_dir->filePath(QStringLiteral("cbb1"))
-                                   + QStringLiteral("». Файл или каталог не существует.")});
+                                   + QStringLiteral("\". Файл или каталог не существует.")});
     QCOMPARE(folderEntries(m_dir->path()), QStringList());
     QCOMPARE(form->WebBrowser1->url(),
              QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("cbb1"))));
