@@ -5,8 +5,9 @@
 /**
  * Shows a folder in the desktop's file manager as an absolute file:/// URL (a relative
  * path is taken from the current directory) and returns at once, without waiting for it. Whether a
- * file manager appears is not checked: on a machine without one nothing shows. Needs a
- * QGuiApplication (or QApplication).
+ * file manager appears is not checked: on a machine without one nothing shows, and without
+ * a display (the offscreen platform) nothing is tried. Needs a QGuiApplication (or
+ * QApplication).
  */
 class DesktopFolderOpener : public FolderOpener
 {

@@ -490,15 +490,20 @@ void TestCli::generateWritesTheSignatureSet()
     QProcessEnvironment environment = cliEnvironment();
     environment.insert(QStringLiteral("APPDATA"),
                        path(QStringLiteral("window")));  // must stay untouched
+    // As a logon script runs it: no display, and no --no-open either.
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
 
-    const CliRun run = runCli({QStringLiteral("generate"), QStringLiteral("--template"),
-                               QStringLiteral("office_template.htm"), QStringLiteral("--name"),
-                               QStringLiteral("Иванов Иван"), QStringLiteral("--email"),
-                               QStringLiteral("i@example.ru"), QStringLiteral("--files"),
-                               QStringLiteral("--no-open"), QStringLiteral("--signature-folder"),
-                               dir + QStringLiteral("/signatures")},
-                              dir, environment);
+    const CliRun run =
+        runCli({QStringLiteral("generate"), QStringLiteral("--template"),
+                QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                QStringLiteral("Иванов Иван"), QStringLiteral("--email"),
+                QStringLiteral("i@example.ru"), QStringLiteral("--files"),
+                QStringLiteral("--signature-folder"), dir + QStringLiteral("/signatures")},
+               dir, environment);
     QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());  // no folder to open, and nothing said about it
     const QString set = dir + QStringLiteral("/signatures/Ivanov_Ivan");
     QCOMPARE(lines(run.out),
              (QStringList{dir + QStringLiteral("/Ivanov_Ivan.htm"), set + QStringLiteral(".htm"),
