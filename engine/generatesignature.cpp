@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <exception>
+
 namespace {
 
 const QString LongestSuffix = QStringLiteral("_tmp.htm");
@@ -202,9 +204,18 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     if (folders.makeSignatureFolder)
         QDir().mkpath(folder);  // a folder that cannot be made fails the first save
     QStringList set;
+    // A failed RTF still leaves the new .htm in place, and the mail programs must then show
+    // that one, not the one before; the failure is told after them.
+    std::exception_ptr rtfFailure;
     {
         const SignatureFolderLock lock(folder);
-        set = MakeSignatureFiles(buffer, folder, baseName, host, services);
+        try {
+            set = MakeSignatureFiles(buffer, folder, baseName, host, services, &set);
+        } catch (const Interrupted&) {
+            throw;
+        } catch (...) {
+            rtfFailure = std::current_exception();
+        }
     }
     written << set;
 
@@ -217,5 +228,7 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
         if (!outcomes.isEmpty())
             host.ReportMailClients(outcomes);
     }
+    if (rtfFailure)
+        std::rethrow_exception(rtfFailure);
     return written;
 }

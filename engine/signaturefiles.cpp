@@ -11,7 +11,7 @@
 
 QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolder,
                                const QString& BaseName, SignatureHost& host,
-                               SignatureServices& services)
+                               SignatureServices& services, QStringList* placed)
 {
     SignatureSet set(SignatureFolder, BaseName);
 
@@ -32,6 +32,8 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
     // The files written go into place together, and the pane then shows the folder's copy.
     const auto putInPlace = [&] {
         set.putInPlace();
+        if (placed)
+            *placed = set.files();
         if (set.filesWritten())
             host.Navigate(QUrl::fromLocalFile(set.paths().html));
     };

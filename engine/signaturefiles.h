@@ -18,8 +18,9 @@ struct SignatureServices;
  * that fails is thrown as ReportableError with the word processor's own words. A stop
  * (Interrupted) is thrown on with the folder as it was before. The buffer holds the filled
  * HTML on entry and its plain text afterwards. Returns the paths of the files it left in
- * the folder.
+ * the folder; placed, when given, receives them too, also when a failed conversion is
+ * thrown after the other files went into place.
  */
 QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolder,
                                const QString& BaseName, SignatureHost& host,
-                               SignatureServices& services);
+                               SignatureServices& services, QStringList* placed = nullptr);

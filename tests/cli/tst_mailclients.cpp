@@ -132,6 +132,7 @@ private slots:
     void evolutionRegistryTakesTheSignature();
     void picturesReachTheMailPrograms();
     void withoutAppDataTheSetGoesToTheDataFolder();
+    void aFailedRtfStillConnectsTheNewHtml();
     void batchAndNoMailClientLeaveThemAlone();
 
 private:
@@ -393,6 +394,29 @@ void TestMailClients::withoutAppDataTheSetGoesToTheDataFolder()
                                           signatureFolder() + QStringLiteral("Ivanov_Ivan.htm"),
                                           signatureFolder() + QStringLiteral("Ivanov_Ivan.txt"),
                                           signatureFolder() + QStringLiteral("Ivanov_Ivan.rtf")}));
+}
+
+void TestMailClients::aFailedRtfStillConnectsTheNewHtml()
+{
+    // The earlier RTF is write-protected: the new .htm goes into place all the same, and the
+    // mail program must show that one, not keep the one before.
+    makeThunderbirdProfile();
+    QVERIFY(QDir().mkpath(signatureFolder()));
+    const QString rtf = signatureFolder() + QStringLiteral("Ivanov_Ivan.rtf");
+    QVERIFY(writeBytes(rtf, "{\\rtf1 old}"));
+    QVERIFY(QFile::setPermissions(rtf, QFile::ReadOwner | QFile::ReadOther));
+
+    const CliRun run = generate(QStringLiteral("Инженер"));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Thunderbird: the signature is now used for "
+                                             "ivanov@example.ru (default).")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Ivanov_Ivan.rtf")), qPrintable(run.err));
+    QCOMPARE(readBytes(rtf), QByteArray("{\\rtf1 old}"));
+    const QString html = signatureFolder() + QStringLiteral("Ivanov_Ivan.htm");
+    QVERIFY(fromWindows1251(readBytes(html)).contains(QStringLiteral("Инженер")));
+    QVERIFY(readBytes(profile() + QStringLiteral("/prefs.js"))
+                .contains("\"mail.identity.id1.sig_file\", \"" + html.toUtf8() + "\""));
 }
 
 void TestMailClients::batchAndNoMailClientLeaveThemAlone()
