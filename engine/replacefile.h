@@ -3,6 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+/** Whether replaceFile() waits until the new file is on the disk. */
+enum class FileSync {
+    Later,   // the system writes it out in its own time
+    OnDisk,  // the file and the rename are on the disk when replaceFile() returns
+};
+
 /**
  * Writes the bytes as the new content of the file at the path, all or nothing: they go to
  * a new file in the same folder, which is renamed over the path once it is complete.
@@ -13,9 +19,10 @@
  * permissions, and its owner and group as far as the user may give them. A new file gets
  * the mode an editor's would: 0666 less the umask. Throws ReportableError: "Cannot create
  * file ..." when the new file cannot be made, "Cannot write file ..." when the earlier one
- * is write-protected or writing or renaming fails.
+ * is write-protected or writing or renaming fails. With FileSync::OnDisk a crash or power
+ * loss right after the call finds the new content, never an empty file.
  */
-void replaceFile(const QString& path, const QByteArray& bytes);
+void replaceFile(const QString& path, const QByteArray& bytes, FileSync sync = FileSync::Later);
 
 /**
  * Throws ReportableError when replaceFile() would refuse the path before writing anything:

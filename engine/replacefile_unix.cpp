@@ -82,6 +82,18 @@ bool earlierFile(const QString& path, struct stat& earlier)
     return true;
 }
 
+// Puts the folder's entries on the disk, so that a rename in it outlives a crash. A folder
+// that cannot be opened or synced (some network file systems) is left to the system.
+void syncFolderOf(const QString& path)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    (void)::fsync(folder);
+    ::close(folder);
+}
+
 // The new file beside the target, removed again unless it took the target's place.
 class SiblingFile
 {
@@ -140,16 +152,25 @@ public:
 
     void takeOwnerAndMode(const struct stat& earlier) { takeOwnerAndModeOf(m_fd, earlier); }
 
-    void replaceTarget()
+    void replaceTarget(FileSync sync)
     {
         const int fd = m_fd;
         m_fd = -1;
+        // Without this a file system that writes names before contents may leave an empty
+        // file under the name after a crash.
+        if (sync == FileSync::OnDisk && ::fsync(fd) != 0) {
+            const int error = errno;
+            ::close(fd);
+            cannotWrite(m_target, error);
+        }
         if (::close(fd) != 0)
             cannotWrite(m_target, errno);
         // Renaming replaces whatever stands at the path, a link included, in one step.
         if (::rename(m_name.constData(), QFile::encodeName(m_target).constData()) != 0)
             cannotWrite(m_target, errno);
         m_name.clear();
+        if (sync == FileSync::OnDisk)
+            syncFolderOf(m_target);
     }
 
 private:
@@ -160,7 +181,7 @@ private:
 
 }  // namespace
 
-void replaceFile(const QString& path, const QByteArray& bytes)
+void replaceFile(const QString& path, const QByteArray& bytes, FileSync sync)
 {
     struct stat earlier
     {
@@ -171,7 +192,7 @@ void replaceFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
     if (replacing)
         file.takeOwnerAndMode(earlier);
-    file.replaceTarget();
+    file.replaceTarget(sync);
 }
 
 void checkReplaceable(const QString& path)

@@ -1,6 +1,7 @@
 #include "evolutionsignatures.h"
 
 #include "keyfile.h"
+#include "mailsettingsfile.h"
 #include "mailsignaturecopy.h"
 #include "readfile.h"
 #include "replacefile.h"
@@ -32,7 +33,7 @@ void writeIfChanged(const QString& path, const QByteArray& bytes, QStringList& m
     const bool isNew = !QFileInfo::exists(path);
     if (!isNew && readWholeFile(path) == bytes)
         return;
-    replaceFile(path, bytes);
+    replaceFile(path, bytes, FileSync::OnDisk);
     if (isNew)
         made << path;
 }
@@ -88,7 +89,12 @@ EvolutionSignatures::connectSignature(const MailSignature& signature) const
         const QString contentPath = m_signatures + u'/' + uid;
         const QString sourcePath = m_sources + u'/' + uid + QStringLiteral(".source");
         QStringList made;  // taken away again when the identity keeps its old link
+        const bool relink = identity.string(MailIdentity, QStringLiteral("SignatureUid")) != uid;
         try {
+            // Found before anything is made for it: an identity that cannot take the link
+            // leaves Evolution's folders as they were.
+            if (relink)
+                checkMailSettingsWritable(path);
             // The content first, then its source, then the link: the registry never sees
             // a link to a signature that is not all there.
             if (!QFileInfo::exists(m_signatures)) {
@@ -116,10 +122,9 @@ EvolutionSignatures::connectSignature(const MailSignature& signature) const
                              QStringLiteral("text/html"));
             writeIfChanged(sourcePath, source.data(), made);
 
-            if (identity.string(MailIdentity, QStringLiteral("SignatureUid")) != uid) {
+            if (relink) {
                 identity.setString(MailIdentity, QStringLiteral("SignatureUid"), uid);
-                replaceFile(path + BackupSuffix, before);
-                replaceFile(path, identity.data());
+                replaceMailSettings(path, before, identity.data(), path + BackupSuffix);
             }
         } catch (const ReportableError& error) {
             for (const QString& file : std::as_const(made))

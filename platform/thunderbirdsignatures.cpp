@@ -1,11 +1,11 @@
 #include "thunderbirdsignatures.h"
 
 #include "keyfile.h"
+#include "mailsettingsfile.h"
 #include "mailsignaturecopy.h"
 #include "mozillaprefs.h"
 #include "profilelock.h"
 #include "readfile.h"
-#include "replacefile.h"
 #include "reportableerror.h"
 
 #include <QCoreApplication>
@@ -104,6 +104,9 @@ bool connectProfile(const ThunderbirdProfile& profile, const MailSignature& sign
     const QStringList identities = identitiesWithAddress(prefs, address);
     if (identities.isEmpty())
         return false;
+    // Found before the copy and the backup are made: a file that stays as it is leaves the
+    // profile as it was.
+    checkMailSettingsWritable(prefsPath);
 
     // Thunderbird pastes the file's text into the message, where only a picture inside it
     // shows; and a sandboxed one reads only its own folders. Either reads a copy.
@@ -121,8 +124,7 @@ bool connectProfile(const ThunderbirdProfile& profile, const MailSignature& sign
                   QStringLiteral("[ProfD]") + relativeDescriptor(file, profile.folder), prefix);
     }
     if (prefs.bytes() != before) {
-        replaceFile(prefsPath + BackupSuffix, before);
-        replaceFile(prefsPath, prefs.bytes());
+        replaceMailSettings(prefsPath, before, prefs.bytes(), prefsPath + BackupSuffix);
     }
     return true;
 }

@@ -95,6 +95,7 @@ private slots:
     void evolutionIdentityWithTheAddress();
     void evolutionBadInputChangesNothing_data();
     void evolutionBadInputChangesNothing();
+    void settingsBehindALinkAreWrittenThrough();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -309,6 +310,9 @@ void TestMailClientFiles::thunderbirdBadInputChangesNothing_data()
         << QStringLiteral("read-only") << QStringLiteral("prefs.js.kvarelin-backup");
     QTest::newRow("an unreadable profile")
         << QStringLiteral("unreadable") << QStringLiteral("prefs.js");
+    // Refused before the backup or a copy is made in the profile.
+    QTest::newRow("a write-protected prefs.js in a writable profile")
+        << QStringLiteral("write-protected") << QStringLiteral("prefs.js");
 }
 
 void TestMailClientFiles::thunderbirdBadInputChangesNothing()
@@ -330,10 +334,21 @@ void TestMailClientFiles::thunderbirdBadInputChangesNothing()
     }
     const QFile::Permissions readOnly =
         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
-    if (fault == QStringLiteral("read-only"))
+    // prefs.js itself could be written: the backup beside it cannot.
+    const QFile::Permissions everyoneWrites =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther;
+    if (fault == QStringLiteral("read-only")) {
+        QVERIFY(QFile::setPermissions(prefs, everyoneWrites));
         QVERIFY(QFile::setPermissions(profile(), readOnly));
+    }
     if (fault == QStringLiteral("unreadable"))
         QVERIFY(QFile::setPermissions(prefs, QFile::WriteOwner));
+    if (fault == QStringLiteral("write-protected")) {
+        QVERIFY(QFile::setPermissions(profile(), readOnly | QFile::WriteOwner | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(prefs, QFile::ReadOwner | QFile::ReadOther));
+        // Left by every Thunderbird that ran with the profile.
+        QVERIFY(writeBytes(profile() + QStringLiteral("/.parentlock"), ""));
+    }
     const QStringList entries = folderEntries(profile());
     const QByteArray iniBefore = readBytes(ini);
     const QByteArray prefsBefore =
@@ -402,6 +417,9 @@ void TestMailClientFiles::evolutionBadInputChangesNothing_data()
         << QStringLiteral("broken identity") << QStringLiteral("1a2b.source");
     QTest::newRow("a read-only sources folder")
         << QStringLiteral("read-only") << QStringLiteral("kvarelin-signature-1a2b.source");
+    // Refused before Evolution's signature folder, the content or the backup is made.
+    QTest::newRow("a write-protected identity in a writable folder")
+        << QStringLiteral("write-protected") << QStringLiteral("sources/1a2b.source");
 }
 
 void TestMailClientFiles::evolutionBadInputChangesNothing()
@@ -416,11 +434,21 @@ void TestMailClientFiles::evolutionBadInputChangesNothing()
         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
     const QString signatures = path(QStringLiteral("config/evolution/signatures"));
     if (fault == QStringLiteral("read-only")) {
+        QVERIFY(QFile::setPermissions(sources() + QStringLiteral("/1a2b.source"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                          | QFile::WriteOther));
         QVERIFY(QFile::setPermissions(sources(), readOnly));
         // The content can be written, its source cannot: the content must go again.
         QVERIFY(QDir().mkpath(signatures));
         QVERIFY(
             QFile::setPermissions(signatures, readOnly | QFile::WriteOwner | QFile::WriteOther));
+    }
+    if (fault == QStringLiteral("write-protected")) {
+        QVERIFY(QFile::setPermissions(sources(), readOnly | QFile::WriteOwner | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("config/evolution")),
+                                      readOnly | QFile::WriteOwner | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(sources() + QStringLiteral("/1a2b.source"),
+                                      QFile::ReadOwner | QFile::ReadOther));
     }
     const QStringList entries = folderEntries(sources());
     QMap<QString, QByteArray> before;
@@ -447,6 +475,37 @@ void TestMailClientFiles::evolutionBadInputChangesNothing()
         QCOMPARE(readBytes(sources() + u'/' + name), before[name]);
     // Nor is a signature left behind for an identity that does not use it.
     QCOMPARE(folderEntries(signatures), QStringList());
+    if (fault != QStringLiteral("read-only"))
+        QVERIFY(!QFileInfo::exists(signatures));
+}
+
+void TestMailClientFiles::settingsBehindALinkAreWrittenThrough()
+{
+    // Settings kept elsewhere (a dotfile repository, another disk) and linked into place:
+    // the mail programs write through the link, and so must this.
+    makeThunderbird();
+    makeEvolution();
+    const QString prefs = profile() + QStringLiteral("/prefs.js");
+    const QString identity = sources() + QStringLiteral("/1a2b.source");
+    QVERIFY(QDir().mkpath(path(QStringLiteral("dotfiles"))));
+    for (const QString& file : {prefs, identity}) {
+        const QString kept = path(QStringLiteral("dotfiles/")) + QFileInfo(file).fileName();
+        QVERIFY(QFile::rename(file, kept));
+        QVERIFY(QFile::link(kept, file));
+    }
+
+    DesktopMailClients clients(path(QStringLiteral("home")), path(QStringLiteral("config")));
+    const QList<MailClientOutcome> outcomes = clients.connectSignature(signature());
+    QCOMPARE(outcomes.size(), 2);
+    for (const MailClientOutcome& outcome : outcomes)
+        QVERIFY2(outcome.problems.isEmpty(), qPrintable(outcome.problems.join(u'\n')));
+    for (const QString& file : {prefs, identity}) {
+        QVERIFY(QFileInfo(file).isSymLink());
+        QVERIFY(readBytes(file).contains("kvarelin"));
+        QVERIFY(QFileInfo::exists(file + QStringLiteral(".kvarelin-backup")));
+    }
+    QVERIFY(readBytes(prefs).contains("Ivanov_Ivan.htm"));
+    QVERIFY(readBytes(identity).contains("SignatureUid=kvarelin-signature-1a2b"));
 }
 
 QTEST_GUILESS_MAIN(TestMailClientFiles)

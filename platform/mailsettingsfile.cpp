@@ -1,0 +1,28 @@
+#include "mailsettingsfile.h"
+
+#include "replacefile.h"
+
+#include <QFileInfo>
+
+QString mailSettingsTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}
+
+void checkMailSettingsWritable(const QString& path)
+{
+    checkReplaceable(mailSettingsTarget(path));
+}
+
+void replaceMailSettings(const QString& path, const QByteArray& earlier, const QByteArray& bytes,
+                         const QString& backupPath)
+{
+    const QString target = mailSettingsTarget(path);
+    checkReplaceable(target);
+    replaceFile(backupPath, earlier, FileSync::OnDisk);
+    replaceFile(target, bytes, FileSync::OnDisk);
+}
