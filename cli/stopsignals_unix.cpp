@@ -39,8 +39,9 @@ StopSignals::StopSignals()
     struct sigaction stop = {};
     stop.sa_handler = onStopSignal;
     sigemptyset(&stop.sa_mask);
-    // A second signal finds the default in place and ends the program at once.
-    stop.sa_flags = SA_RESTART | SA_RESETHAND;
+    // A second signal (Ctrl-C pressed twice) is taken like the first: ending the program
+    // in the middle of its clean-up would leave people's files and the locks behind.
+    stop.sa_flags = SA_RESTART;
     for (const int signalNumber : StopSignalNumbers) {
         struct sigaction previous = {};
         if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)

@@ -209,6 +209,7 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     std::exception_ptr rtfFailure;
     {
         const SignatureFolderLock lock(folder);
+        SignatureSet::removeLeftovers(lock, folder);
         try {
             set = MakeSignatureFiles(buffer, folder, baseName, host, services, &set);
         } catch (const Interrupted&) {

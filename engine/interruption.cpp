@@ -14,7 +14,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 void Interruption::request(int signalNumber) noexcept
 {
-    requestedStop.store(signalNumber, std::memory_order_relaxed);
+    // The first stop asked for is the one the run ends with.
+    int none = 0;
+    requestedStop.compare_exchange_strong(none, signalNumber, std::memory_order_relaxed);
 }
 
 int Interruption::requestedSignal() noexcept

@@ -65,6 +65,7 @@ SignatureBatch::SignatureBatch(const QString& templateName, const QString& folde
 BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& observer)
 {
     const SignatureFolderLock lock(m_folder);
+    SignatureSet::removeLeftovers(lock, m_folder);
     const int total = int(items.size());
     int done = 0;
     std::vector<Entry> entries(size_t(items.size()));

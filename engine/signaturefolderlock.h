@@ -36,6 +36,9 @@ public:
     SignatureFolderLock(const SignatureFolderLock&) = delete;
     SignatureFolderLock& operator=(const SignatureFolderLock&) = delete;
 
+    /** Whether this program holds the folder: false where no lock file could be made. */
+    bool isHeld() const { return m_lock != nullptr; }
+
     /** The lock file of a folder. */
     static QString lockPath(const QString& folder);
 

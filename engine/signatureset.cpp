@@ -3,6 +3,7 @@
 #include "interruption.h"
 #include "readfile.h"
 #include "replacefile.h"
+#include "signaturefolderlock.h"
 #include "textbuffer.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,27 @@ QString SignatureSet::absoluteFolder(const QString& folder)
     if (!absolute.endsWith(u'/'))
         absolute += u'/';
     return absolute;
+}
+
+namespace {
+
+// The private folders' names: QTemporaryDir puts six letters in place of the Xs.
+const QString StagingTemplate = QStringLiteral(".kvarelin-XXXXXX");
+
+}  // namespace
+
+void SignatureSet::removeLeftovers(const SignatureFolderLock& lock, const QString& folder)
+{
+    if (!lock.isHeld())
+        return;
+    const QDir signatures(folder);
+    QString pattern = StagingTemplate;
+    pattern.replace(u'X', u'?');
+    // Folders only: a link is nothing a run leaves, and the hidden files beside the set
+    // (a file being replaced, the lock) are none of this.
+    for (const QString& name : signatures.entryList(
+             {pattern}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot))
+        QDir(signatures.filePath(name)).removeRecursively();
 }
 
 SignatureSet::SignatureSet(const QString& folder, const QString& baseName)
@@ -65,7 +87,7 @@ void SignatureSet::writeHtml(const TextBuffer& buffer, SignaturePictures& pictur
     }
 
     if (!m_staging) {
-        m_staging = std::make_unique<QTemporaryDir>(m_folder + QStringLiteral(".kvarelin-XXXXXX"));
+        m_staging = std::make_unique<QTemporaryDir>(m_folder + StagingTemplate);
         if (!m_staging->isValid()) {
             const QString reason = m_staging->errorString();
             m_staging.reset();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QTemporaryDir;
+class SignatureFolderLock;
 class TextBuffer;
 
 /** Where the files of one signature set go: folder + base name + suffix. */
@@ -57,6 +58,13 @@ public:
 
     /** The folder as a set names it: absolute, ending in "/". */
     static QString absoluteFolder(const QString& folder);
+
+    /**
+     * Removes the private folders that runs ended by force (SIGKILL, a power cut) left in
+     * the signature folder, with copies of people's signatures in them. Only for a run that
+     * holds the folder's lock, as no other run can be using them then.
+     */
+    static void removeLeftovers(const SignatureFolderLock& lock, const QString& folder);
 
     /** The signature folder, absolute, ending in "/". */
     const QString& folder() const { return m_folder; }

@@ -104,6 +104,7 @@ private slots:
     void saysWhatItWaitsFor();
     void stopsWhileWaiting_data();
     void stopsWhileWaiting();
+    void stopsABatchMidRun_data();
     void stopsABatchMidRun();
 
 private:
@@ -348,11 +349,29 @@ QStringList processesWith(const QByteArray& entry)
     return found;
 }
 
+void TestCliWaits::stopsABatchMidRun_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("twice");
+
+    QTest::newRow("SIGINT") << SIGINT << QStringLiteral("SIGINT") << false;
+    QTest::newRow("SIGTERM") << SIGTERM << QStringLiteral("SIGTERM") << false;
+    QTest::newRow("SIGHUP") << SIGHUP << QStringLiteral("SIGHUP") << false;
+    // Ctrl-C pressed twice: the second comes while the first cleans up.
+    QTest::newRow("SIGINT twice") << SIGINT << QStringLiteral("SIGINT") << true;
+}
+
 // A stop in the middle of a batch with the real LibreOffice: the batch ends as stopped, says
 // how far it got, and leaves every person's set whole (all from the earlier batch or all
-// from this one), the folder free, no temporary file in it or in $TMPDIR, and no process.
+// from this one), the folder free, no temporary file in it or in $TMPDIR, no lock of
+// LibreOffice's profiles, and no process. What a run killed outright left in the folder is
+// gone too.
 void TestCliWaits::stopsABatchMidRun()
 {
+    QFETCH(int, signalNumber);
+    QFETCH(QString, name);
+    QFETCH(bool, twice);
     QByteArray staff = "ФИО;Должность;E-mail\n";
     constexpr int People = 40;
     QStringList bases;
@@ -374,6 +393,10 @@ void TestCliWaits::stopsABatchMidRun()
 
     QVERIFY(writeBytes(path(QStringLiteral("office_template.htm")),
                        QByteArray(TemplateBytes).replace("<p>%email%", "<p>LATER %email%")));
+    // A private folder as a run killed with SIGKILL leaves it, someone's signature inside.
+    QVERIFY(QDir().mkpath(path(QStringLiteral("sig/.kvarelin-Ab12Cd"))));
+    QVERIFY(writeBytes(path(QStringLiteral("sig/.kvarelin-Ab12Cd/Sotrudnik_Nomer_0.htm")),
+                       TemplateBytes));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("tmp")));
     const QByteArray marker = "KVARELIN_TEST_RUN=" + QUuid::createUuid().toByteArray();
     QProcess process;
@@ -405,17 +428,22 @@ void TestCliWaits::stopsABatchMidRun()
         QTest::qWait(20);
     }
     QVERIFY(QFileInfo::exists(lockPath()));
-    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    if (twice) {
+        QTest::qWait(50);
+        QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    }
 
     error.clear();
-    QCOMPARE(finish(process, error), 143);
+    QCOMPARE(finish(process, error), 128 + signalNumber);
     // How far it got, when the stop cut the batch short rather than finding it at its end.
     const QRegularExpression report(
-        QStringLiteral("error: stopped by SIGTERM (before any of the %1 people was done; their "
+        QStringLiteral("error: stopped by %2 (before any of the %1 people was done; their "
                        "signature files are as they were: run the batch again|after \\d+ of %1 "
                        "people; every other person's signature files are as they were: run the "
                        "batch again|; the files of this run may be incomplete: run it again)")
-            .arg(People));
+            .arg(People)
+            .arg(name));
     QVERIFY2(report.match(error).hasMatch(), qPrintable(error));
 
     // Each person's three files are from one batch.
@@ -436,6 +464,10 @@ void TestCliWaits::stopsABatchMidRun()
     for (const QString& entry : folderEntries(path(QStringLiteral("sig"))))
         QVERIFY2(bases.contains(QFileInfo(entry).completeBaseName()), qPrintable(entry));
     QCOMPARE(folderEntries(path(QStringLiteral("tmp"))), QStringList());
+    const QDir cache(cliEnvironment().value(QStringLiteral("XDG_CACHE_HOME"))
+                     + QStringLiteral("/kvarelin"));
+    QCOMPARE(cache.entryList({QStringLiteral("*.lock")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
     // The browser engine's helpers and LibreOffice end with the program.
     QTRY_VERIFY2_WITH_TIMEOUT(processesWith(marker).isEmpty(),
                               qPrintable(processesWith(marker).join(u'\n')), 10000);
