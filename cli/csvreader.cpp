@@ -113,9 +113,17 @@ QList<CsvRecord> parseCsv(const QByteArray& bytes, const QString& fileName)
                                             "quotes inside it")
                              .arg(fileName, QString::number(collector.records.size() + 1)));
     }
-    if (csv_fini(parser.get(), onField, onRecordEnd, &collector) != 0)
-        throw UsageError(
-            CsvReaderTexts::tr("%1 ends inside a quoted cell: a closing quote (\") is missing")
-                .arg(fileName));
+    if (csv_fini(parser.get(), onField, onRecordEnd, &collector) != 0) {
+        // Refused only under the strict ending, which left the parser as it was: ended
+        // without it, the open field closes and its record is marked.
+        csv_set_opts(parser.get(), CSV_STRICT);
+        const qsizetype before = collector.records.size();
+        if (csv_fini(parser.get(), onField, onRecordEnd, &collector) != 0
+            || collector.records.size() == before)
+            throw UsageError(CsvReaderTexts::tr("%1 ends inside a quoted cell: a closing quote "
+                                                "(\") is missing")
+                                 .arg(fileName));
+        collector.records.last().endsInsideQuote = true;
+    }
     return collector.records;
 }

@@ -10,6 +10,9 @@ struct CsvRecord
 {
     int number = 0;
     QStringList fields;
+    // The text ends inside a quoted field of this record: a quote left open, or a copy
+    // broken off. Its last field then holds whatever followed the quote.
+    bool endsInsideQuote = false;
 };
 
 /**
@@ -21,8 +24,9 @@ char detectCsvSeparator(QByteArrayView text);
 /**
  * The records of UTF-8 CSV text, parsed by libcsv: a leading byte-order mark is skipped,
  * quoted fields may hold separators, doubled quotes and line breaks, spaces around
- * unquoted fields are dropped, and empty lines give no record. Throws UsageError naming
- * the file when the text is not UTF-8, when a quote stands where CSV allows none (with
- * the row), or when the text ends inside a quoted field.
+ * unquoted fields are dropped, and empty lines give no record. A text that ends inside a
+ * quoted field gives that record marked (endsInsideQuote), so that the rows before it still
+ * count. Throws UsageError naming the file when the text is not UTF-8, or when a quote
+ * stands where CSV allows none (with the row).
  */
 QList<CsvRecord> parseCsv(const QByteArray& bytes, const QString& fileName);

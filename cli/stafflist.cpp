@@ -88,6 +88,13 @@ StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName
     if (records.isEmpty())
         throw UsageError(StaffListTexts::tr("%1 is empty: it needs a header row").arg(fileName));
 
+    // Without a whole header no row can be read.
+    if (records.first().endsInsideQuote)
+        throw UsageError(
+            StaffListTexts::tr("%1 ends inside a quoted cell of its header (row 1): a closing "
+                               "quote (\") is missing")
+                .arg(fileName));
+
     StaffList list;
     const QStringList& header = records.first().fields;
     list.columnCount = int(header.size());
@@ -116,12 +123,14 @@ StaffList readStaffList(const QList<CsvRecord>& records, const QString& fileName
     for (qsizetype i = 1; i < records.size(); ++i) {
         const CsvRecord& record = records[i];
         // Spreadsheets write emptied rows as a line of separators.
-        if (std::all_of(record.fields.begin(), record.fields.end(),
-                        [](const QString& field) { return field.trimmed().isEmpty(); }))
+        if (!record.endsInsideQuote
+            && std::all_of(record.fields.begin(), record.fields.end(),
+                           [](const QString& field) { return field.trimmed().isEmpty(); }))
             continue;
         StaffRow row;
         row.row = record.number;
         row.cellCount = int(record.fields.size());
+        row.endsInsideQuote = record.endsInsideQuote;
         for (qsizetype f = 0; f < record.fields.size() && f < columnAt.size(); ++f) {
             if (columnAt[f])
                 cellOf(row, *columnAt[f]) = record.fields[f];
@@ -165,6 +174,13 @@ TSignatureInput inputForStaffRow(const StaffRow& row, const FieldSources& source
 TSignatureInput inputForStaffRow(const StaffRow& row, const StaffList& list,
                                  const QString& templateName)
 {
+    // Its last cell holds whatever followed the open quote, which may be cut off anywhere.
+    if (row.endsInsideQuote)
+        throw ReportableError(
+            StaffListTexts::tr("the file ends inside a quoted cell of this row, which has %1 "
+                               "cells where the header has %2: a closing quote (\") is missing, "
+                               "or the file is cut short")
+                .arg(QString::number(row.cellCount), QString::number(list.columnCount)));
     // Each cell would land in another's column, or the row's end is lost: neither is guessed at.
     if (row.cellCount > list.columnCount)
         throw ReportableError(

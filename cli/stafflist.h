@@ -28,8 +28,9 @@ using FieldSources = std::array<QString, 6>;
 /** One person of the staff list, the cells as read; a missing column reads as empty. */
 struct StaffRow
 {
-    int row = 0;        // the record number in the file, the header being row 1
-    int cellCount = 0;  // the cells the row has in the file
+    int row = 0;                   // the record number in the file, the header being row 1
+    int cellCount = 0;             // the cells the row has in the file
+    bool endsInsideQuote = false;  // the file ends inside a quoted cell of this row
     QString fullName;
     QString position;
     QString email;

@@ -34,8 +34,11 @@ void readRows(const QByteArray& bytes)
 {
     const QString fileName = QStringLiteral("staff.csv");
     const QList<CsvRecord> records = parseCsv(bytes, fileName);
-    for (qsizetype i = 0; i < records.size(); ++i)
+    for (qsizetype i = 0; i < records.size(); ++i) {
         fuzzCheck(records[i].number == i + 1, "CSV records are numbered from 1 in order");
+        fuzzCheck(!records[i].endsInsideQuote || i == records.size() - 1,
+                  "only the last record can be left inside a quote");
+    }
 
     const StaffList list = readStaffList(records, fileName);
     fuzzCheck(!list.title(StaffColumn::FullName).isEmpty(), "an accepted list has a name column");
@@ -48,6 +51,7 @@ void readRows(const QByteArray& bytes)
                 inputForStaffRow(row, list, QStringLiteral("classic_template.htm"));
             fuzzCheck(row.cellCount == list.columnCount,
                       "an accepted row has as many cells as the header");
+            fuzzCheck(!row.endsInsideQuote, "an accepted row is whole");
             fuzzCheck(!input.FullName.trimmed().isEmpty(), "an accepted row has a name");
             fuzzCheck(!holdsForbiddenControl(input.FullName)
                           && !holdsForbiddenControl(input.Position)

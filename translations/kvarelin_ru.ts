@@ -1414,6 +1414,14 @@ QT_QPA_PLATFORM), движок браузера работает без экра
         <extracomment>%1 where the name came from: column &quot;ФИО&quot;, attribute &quot;displayName&quot;, --name</extracomment>
         <translation>%1 пуст</translation>
     </message>
+    <message>
+        <source>%1 ends inside a quoted cell of its header (row 1): a closing quote (&quot;) is missing</source>
+        <translation>%1 кончается внутри ячейки в кавычках в заголовке (строка 1): нет закрывающей кавычки (&quot;)</translation>
+    </message>
+    <message>
+        <source>the file ends inside a quoted cell of this row, which has %1 cells where the header has %2: a closing quote (&quot;) is missing, or the file is cut short</source>
+        <translation>файл кончается внутри ячейки в кавычках в этой строке (ячеек в строке: %1, а в заголовке: %2): нет закрывающей кавычки (&quot;), или файл оборван</translation>
+    </message>
 </context>
 <context>
     <name>StopReport</name>

@@ -704,8 +704,9 @@ void TestCli::batchSkipsBadRows()
     // Rows 2 and 3 hold a separator, quotes and a line break in quoted cells; row 4 has a
     // number the window would not take; row 5 gives the file name of row 2 again, row 9
     // that of row 6, with a "%1" for the message; row 7 holds a NUL, which would end the
-    // text. Row 10 has a comma outside quotes, and the file ends inside row 11, as a copy
-    // broken off leaves it: their cells no longer line up with the columns.
+    // text. Row 10 has a comma outside quotes, row 11 lacks separators, and the file ends
+    // inside a quoted cell of row 12, as a copy broken off leaves it: their cells no longer
+    // line up with the columns.
     QVERIFY(writeBytes(
         dir + QStringLiteral("/staff.csv"),
         (QStringLiteral("full_name,Position,email,internal,mobile,extra_mobile\n"
@@ -720,7 +721,8 @@ void TestCli::batchSkipsBadRows()
                           "c2 template,Шаблон,t@x.ru,,,\n"
                           "смирнова анна %1,Дубль,d@x.ru,,,\n"
                           "Орлов, Олег,Инженер,o@x.ru,,,\n"
-                          "Зайцев Захар,Инж"))
+                          "Зайцев Захар,Инженер\n"
+                          "Волков Виктор,\"Инж"))
             .toUtf8()));
 
     const CliRun run = runCli({QStringLiteral("batch"), QStringLiteral("staff.csv"),
@@ -728,7 +730,7 @@ void TestCli::batchSkipsBadRows()
                                QStringLiteral("--out"), QStringLiteral("out")},
                               dir);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(lines(run.out), QStringList{QStringLiteral("3 written, 7 failed")});
+    QCOMPARE(lines(run.out), QStringList{QStringLiteral("3 written, 8 failed")});
     const QStringList errors = lines(run.err).filter(QStringLiteral("error:"));
     QCOMPARE(
         errors,
@@ -746,7 +748,10 @@ void TestCli::batchSkipsBadRows()
             QStringLiteral("error: row 10: the row has 7 cells where the header has 6: a cell "
                            "holding the separator must be in quotes"),
             QStringLiteral("error: row 11: the row has 2 cells where the header has 6: the row is "
-                           "cut short, or separators are missing")}));
+                           "cut short, or separators are missing"),
+            QStringLiteral("error: row 12: the file ends inside a quoted cell of this row, which "
+                           "has 2 cells where the header has 6: a closing quote (\") is missing, "
+                           "or the file is cut short")}));
     QCOMPARE(readBytes(templatePath), utf16LeTemplate());
 
     QStringList expected{QStringLiteral("c2_template.htm")};

@@ -23,6 +23,7 @@ private slots:
     void parsesCsv();
     void refusesCsvItCannotRead_data();
     void refusesCsvItCannotRead();
+    void keepsTheRowsBeforeAnOpenQuote();
     void readsStaffColumns();
     void checksStaffRows_data();
     void checksStaffRows();
@@ -156,9 +157,39 @@ void TestCliInput::refusesCsvItCannotRead_data()
                "staff.csv, row 3: a quote (\") stands inside a cell that does not start with one, "
                "or text follows a closing quote; put such a cell in quotes and double the quotes "
                "inside it");
-    QTest::newRow("quote left open")
-        << QByteArray("a,b\n\"open,1\n")
-        << QStringLiteral("staff.csv ends inside a quoted cell: a closing quote (\") is missing");
+}
+
+void TestCliInput::keepsTheRowsBeforeAnOpenQuote()
+{
+    // A copy broken off inside a quoted cell: the rows before it still count, that row is an
+    // error of its own, and a header left open is the file's error.
+    const QList<CsvRecord> records =
+        parseCsv(QStringLiteral("ФИО,Должность\nИванов Иван,Инженер\nПетров Пётр,\"Нач").toUtf8(),
+                 QStringLiteral("staff.csv"));
+    QCOMPARE(records.size(), 3);
+    QVERIFY(!records[1].endsInsideQuote);
+    QVERIFY(records[2].endsInsideQuote);
+    const StaffList staff = readStaffList(records, QStringLiteral("staff.csv"));
+    QCOMPARE(staff.rows.size(), 2);
+    QCOMPARE(inputForStaffRow(staff.rows[0], staff, QStringLiteral("t.htm")).Position,
+             QStringLiteral("Инженер"));
+    try {
+        inputForStaffRow(staff.rows[1], staff, QStringLiteral("t.htm"));
+        QFAIL("the row cut off was taken");
+    } catch (const ReportableError& error) {
+        QCOMPARE(error.text(), QStringLiteral("the file ends inside a quoted cell of this row, "
+                                              "which has 2 cells where the header has 2: a "
+                                              "closing quote (\") is missing, or the file is cut "
+                                              "short"));
+    }
+    try {
+        readStaffList(parseCsv("a,\"b\n", QStringLiteral("staff.csv")),
+                      QStringLiteral("staff.csv"));
+        QFAIL("a header left open was taken");
+    } catch (const UsageError& error) {
+        QCOMPARE(error.text(), QStringLiteral("staff.csv ends inside a quoted cell of its header "
+                                              "(row 1): a closing quote (\") is missing"));
+    }
 }
 
 void TestCliInput::refusesCsvItCannotRead()
