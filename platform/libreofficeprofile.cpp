@@ -2,6 +2,7 @@
 
 #include "eventwait.h"
 #include "interruption.h"
+#include "waitlistener.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -211,21 +212,27 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
     QString application;
     QLockFile(lockPathOf(busy.first())).getLockInfo(&owner, &host, &application);
     const qint64 seconds = (deadline.remainingTime() + 999) / 1000;
-    if (notice)
-        notice(busy.size() == 1
-                   ? QCoreApplication::translate(
-                         "LibreOfficeProfile",
-                         "Waiting up to %n seconds for the LibreOffice profile \"%1\", which "
-                         "another program (process %2) uses.",
-                         nullptr, int(seconds))
-                         .arg(shown(busy.first()), QString::number(owner))
-                   //: %1 how many profiles, %2 the first of them
-                   : QCoreApplication::translate(
-                         "LibreOfficeProfile",
-                         "Waiting up to %n seconds for one of %1 LibreOffice profiles, which "
-                         "other programs use (\"%2\" and the next ones).",
-                         nullptr, int(seconds))
-                         .arg(QString::number(busy.size()), shown(busy.first())));
+    const QString waiting =
+        busy.size() == 1 ? QCoreApplication::translate(
+                               "LibreOfficeProfile",
+                               "Waiting up to %n seconds for the LibreOffice profile \"%1\", which "
+                               "another program (process %2) uses.",
+                               nullptr, int(seconds))
+                               .arg(shown(busy.first()), QString::number(owner))
+                         //: %1 how many profiles, %2 the first of them
+                         : QCoreApplication::translate(
+                               "LibreOfficeProfile",
+                               "Waiting up to %n seconds for one of %1 LibreOffice profiles, which "
+                               "other programs use (\"%2\" and the next ones).",
+                               nullptr, int(seconds))
+                               .arg(QString::number(busy.size()), shown(busy.first()));
+    // A wait like the signature folder's: the command line says it, the window shows its
+    // busy cursor. Without a front end listening, the converter's own notice tells it.
+    AnnouncedWait announced;
+    if (Waits::listener())
+        announced.start(waiting);
+    else if (notice)
+        notice(waiting);
     EventWait wait;
     for (;;) {
         for (const QString& folder : busy) {

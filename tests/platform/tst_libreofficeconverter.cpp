@@ -5,6 +5,7 @@
 #include "reportableerror.h"
 #include "rtftext.h"
 #include "testsupport.h"
+#include "waitlistener.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -789,6 +790,25 @@ void TestLibreOfficeConverter::busyProfileIsAnnouncedAndAnotherTaken()
                  && notices.first().contains(profile)
                  && notices.first().contains(QString::number(QCoreApplication::applicationPid())),
              qPrintable(notices.first()));
+
+    // With a front end listening (the window's busy cursor, the command line's note) the
+    // wait is told to it, begun and ended, instead of as a notice.
+    struct Listener : WaitListener
+    {
+        QStringList heard;
+        void waitStarted(const QString& text) override { heard << text; }
+        void waitEnded() override { heard << QStringLiteral("ended"); }
+    } listener;
+    {
+        const ScopedWaitListener listening(listener);
+        problemsOf(LibreOfficeConverter(settings).convertToRtf(
+            {{html, dir.filePath(QStringLiteral("x.rtf"))}}));
+    }
+    QCOMPARE(listener.heard.size(), 2);
+    QVERIFY2(listener.heard[0].contains(QStringLiteral("Waiting up to 2 seconds")),
+             qPrintable(listener.heard[0]));
+    QCOMPARE(listener.heard[1], QStringLiteral("ended"));
+    QCOMPARE(notices.size(), 1);
 }
 
 KVARELIN_PLATFORM_TEST_MAIN(TestLibreOfficeConverter)
