@@ -3,6 +3,7 @@
 #include "interruption.h"
 #include "ldapdirectorylogon.h"
 #include "reportableerror.h"
+#include "socketwaits.h"
 
 #include <QElapsedTimer>
 
@@ -52,6 +53,27 @@ timeval timeLimit(int seconds)
 {
     return timeval{seconds, 0};
 }
+
+// Once a connection stands, the library hands it to TLS as a blocking socket: a server
+// that stops in the middle of its handshake would keep the program in one read for good,
+// past every limit and deaf to a stop. Each read and write now gives up after the
+// connection's time limit, and the library's own wait then ends the call.
+int limitWaitsOfConnection(LDAP* ldap, Sockbuf* connection, LDAPURLDesc*, sockaddr*, ldap_conncb*)
+{
+    ber_socket_t descriptor = -1;
+    timeval* limit = nullptr;
+    if (ber_sockbuf_ctrl(connection, LBER_SB_OPT_GET_FD, &descriptor) == 1 && descriptor >= 0
+        && ldap_get_option(ldap, LDAP_OPT_NETWORK_TIMEOUT, &limit) == LDAP_OPT_SUCCESS && limit) {
+        limitSocketWaits(int(descriptor), std::chrono::seconds(limit->tv_sec)
+                                              + std::chrono::microseconds(limit->tv_usec));
+    }
+    ldap_memfree(limit);
+    return 0;
+}
+
+void connectionClosed(LDAP*, Sockbuf*, ldap_conncb*) {}
+
+ldap_conncb connectionLimits{limitWaitsOfConnection, connectionClosed, nullptr};
 
 // The library gives up on a wait when the limit has passed, but names it by what it was
 // doing: a TLS handshake cut short reads "Can't contact LDAP server". A call that lasted
@@ -229,6 +251,7 @@ std::optional<LdapDirectory::Failure> LdapDirectory::open(bool anotherAddressFol
     // busy for good. Connecting asynchronously, each step of the handshake waits for the
     // server within the limits above.
     ldap_set_option(handle(), LDAP_OPT_CONNECT_ASYNC, LDAP_OPT_ON);
+    ldap_set_option(handle(), LDAP_OPT_CONNECT_CB, &connectionLimits);
     if (!m_settings.caFile.isEmpty()) {
         ldap_set_option(handle(), LDAP_OPT_X_TLS_CACERTFILE,
                         m_settings.caFile.toLocal8Bit().constData());

@@ -2,6 +2,7 @@
 #include "clirun.h"
 #include "ldapdirectorylogon.h"
 #include "slapdserver.h"
+#include "stallingrelay.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -10,9 +11,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <pty.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -673,35 +676,58 @@ void TestDirectory::timeoutBoundsEveryWait_data()
 {
     QTest::addColumn<QStringList>("directoryArguments");
     QTest::addColumn<QString>("url");
+    // 0: the server stops (SIGSTOP) before it answers. Else a relay passes this many bytes
+    // of its answers and no more: the server stops in the middle of its TLS handshake.
+    QTest::addColumn<int>("cutAfter");
 
     const QString certificate = m_server->certificateFile();
     QTest::newRow("ldap://") << QStringList{QStringLiteral("--directory"), m_server->url()}
-                             << m_server->url();
+                             << m_server->url() << 0;
     QTest::newRow("StartTLS") << QStringList{QStringLiteral("--directory"), m_server->url(),
                                              QStringLiteral("--starttls"),
                                              QStringLiteral("--ca-file"), certificate}
-                              << m_server->url();
+                              << m_server->url() << 0;
     // A server that stops during the TLS handshake once kept a core busy for good.
     QTest::newRow("ldaps://") << QStringList{QStringLiteral("--directory"), m_server->secureUrl(),
                                              QStringLiteral("--ca-file"), certificate}
-                              << m_server->secureUrl();
+                              << m_server->secureUrl() << 0;
     QTest::newRow("ldaps://, logging on")
         << QStringList{QStringLiteral("--directory"), m_server->secureUrl(),
                        QStringLiteral("--ca-file"),   certificate,
                        QStringLiteral("--bind-dn"),   ReaderDn}
-        << m_server->secureUrl();
+        << m_server->secureUrl() << 0;
+    // Part of the server's handshake arrived: the library then waited in one read for good.
+    QTest::newRow("ldaps://, handshake cut off")
+        << QStringList{QStringLiteral("--directory"), m_server->secureUrl(),
+                       QStringLiteral("--ca-file"),   certificate,
+                       QStringLiteral("--bind-dn"),   ReaderDn}
+        << m_server->secureUrl() << 200;
+    QTest::newRow("StartTLS, handshake cut off")
+        << QStringList{QStringLiteral("--directory"), m_server->url(), QStringLiteral("--starttls"),
+                       QStringLiteral("--ca-file"), certificate}
+        << m_server->url() << 200;
 }
 
 void TestDirectory::timeoutBoundsEveryWait()
 {
     QFETCH(QStringList, directoryArguments);
     QFETCH(QString, url);
+    QFETCH(int, cutAfter);
 
     const int timeout = 3;
     QProcessEnvironment environment = cliEnvironment();
     environment.insert(QStringLiteral("KVARELIN_LDAP_PASSWORD"), QString::fromUtf8(ReaderPassword));
-    // Stopped, the server's system still takes connections; nothing answers on them.
-    m_server->pause();
+    std::optional<StallingRelay> relay;
+    if (cutAfter > 0) {
+        const QString serverPort = QStringLiteral(":%1").arg(QUrl(url).port());
+        relay.emplace(QUrl(url).port(), cutAfter);
+        QVERIFY(relay->port() > 0);
+        url.replace(serverPort, QStringLiteral(":%1").arg(relay->port()));
+        directoryArguments.replaceInStrings(serverPort, QStringLiteral(":%1").arg(relay->port()));
+    } else {
+        // Stopped, the server's system still takes connections; nothing answers on them.
+        m_server->pause();
+    }
     QElapsedTimer waited;
     waited.start();
     // Killed when still running well past the time it has; a run that spins never ends.
