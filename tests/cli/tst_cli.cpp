@@ -490,10 +490,12 @@ void TestCli::generateWritesTheSignatureSet()
     QProcessEnvironment environment = cliEnvironment();
     environment.insert(QStringLiteral("APPDATA"),
                        path(QStringLiteral("window")));  // must stay untouched
-    // As a logon script runs it: no display, and no --no-open either.
+    // As a logon script runs it: no display, no session's runtime folder (Qt would say so
+    // on standard error), and no --no-open either.
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
 
     const CliRun run =
         runCli({QStringLiteral("generate"), QStringLiteral("--template"),
@@ -839,15 +841,16 @@ void TestCli::speaksTheUsersLanguage_data()
                                       "мобильного; нужно 10 цифр или 11, начиная с 7 или 8, "
                                       "например «8 912 345-67-89»")}
         << QStringLiteral("записано: 1, с ошибками: 1");
-    QTest::newRow("English")
-        << QStringLiteral("C")
-        << QStringLiteral("Writes a signature set per person of a staff list, or of the "
-                          "directory, into one\nfolder:")
-        << QStringList{QStringLiteral("warning: staff.csv: the column \"Отдел\" is not used"),
-                       QStringLiteral("error: row 3: column \"Мобильный\": \"12345\" is not a "
-                                      "mobile number; give 10 digits, or 11 starting with 7 or 8, "
-                                      "e.g. \"8 912 345-67-89\"")}
-        << QStringLiteral("1 written, 1 failed");
+    for (const QString& locale : {QStringLiteral("C"), QStringLiteral("en_US.UTF-8")})
+        QTest::newRow(qPrintable(QStringLiteral("English, LANG=") + locale))
+            << locale
+            << QStringLiteral("Writes a signature set per person of a staff list, or of the "
+                              "directory, into one\nfolder:")
+            << QStringList{QStringLiteral("warning: staff.csv: the column \"Отдел\" is not used"),
+                           QStringLiteral("error: row 3: column \"Мобильный\": \"12345\" is not "
+                                          "a mobile number; give 10 digits, or 11 starting with 7 "
+                                          "or 8, e.g. \"8 912 345-67-89\"")}
+            << QStringLiteral("1 written, 1 failed");
 }
 
 // The help, a row's error, a warning and the summary, in the language the locale asks for.

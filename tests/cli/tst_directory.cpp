@@ -892,6 +892,14 @@ void TestDirectory::progressCountsEntries()
     QCOMPARE(directory.exitCode, 0);
     QVERIFY2(directory.terminal.contains(QStringLiteral("] 1/1 entries, done")),
              qPrintable(directory.terminal));
+    const TerminalRun russian = runWithTerminal(
+        batch
+            + QStringList{QStringLiteral("--directory"), m_server->url(), QStringLiteral("--base"),
+                          People, QStringLiteral("--filter"), QStringLiteral("(uid=petrov)")},
+        m_dir->path(), withLanguage(cliEnvironment(), QStringLiteral("ru_RU.UTF-8")));
+    QCOMPARE(russian.exitCode, 0);
+    QVERIFY2(russian.terminal.contains(QStringLiteral("] записи: 1/1, готово")),
+             qPrintable(russian.terminal));
 
     QVERIFY(writeBytes(path(QStringLiteral("staff.csv")), "ФИО\nПетров Павел\n"));
     const TerminalRun staffList =
