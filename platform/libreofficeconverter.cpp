@@ -340,16 +340,19 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
     if (program.isEmpty())
         throw WordProcessorUnavailable(
             tr("LibreOffice was not found: neither soffice nor libreoffice is on the PATH."));
+    // A job's time limit covers the office's start, and soffice run in its place, as well.
+    const QDeadlineTimer firstJob(m_settings.timeLimit);
     if (const QString office = residentOfficeProgram(program); !office.isEmpty()) {
-        if (std::optional<QList<RtfOutcome>> outcomes = convertInOffice(jobs, office))
+        if (std::optional<QList<RtfOutcome>> outcomes = convertInOffice(jobs, office, firstJob))
             return *outcomes;
         // The office does not start this way: soffice may still convert, or say why not.
     }
-    return convertInRuns(jobs, program);
+    return convertInRuns(jobs, program, firstJob);
 }
 
 std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QList<RtfJob>& jobs,
-                                                                       const QString& officeProgram)
+                                                                       const QString& officeProgram,
+                                                                       QDeadlineTimer firstJob)
 {
     QList<RtfOutcome> outcomes;
     const auto failAll = [&](const QString& problem) {
@@ -357,9 +360,7 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
             outcomes.append(RtfOutcome::failure(problem));
         return outcomes;
     };
-    if (const QString problem =
-            holdProfile(QDeadlineTimer(m_settings.timeLimit), m_settings.notice);
-        !problem.isEmpty())
+    if (const QString problem = holdProfile(firstJob, m_settings.notice); !problem.isEmpty())
         return failAll(problem);
     if (!m_office)
         m_office =
@@ -387,6 +388,8 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
                 job.original, QStringLiteral("Error: source file could not be loaded"))));
             continue;
         }
+        const QDeadlineTimer deadline =
+            index == 0 ? firstJob : QDeadlineTimer(m_settings.timeLimit);
         QString problem;
         for (;;) {
             const QString name = QStringLiteral("%1-%2").arg(index).arg(int(job.level));
@@ -395,7 +398,7 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
             problem = job.writeCopy(copy);
             if (!problem.isEmpty())
                 break;
-            const ResidentAnswer answer = m_office->convert(copy, rtf, m_settings.timeLimit);
+            const ResidentAnswer answer = m_office->convert(copy, rtf, deadline);
             QFile::remove(copy);
             const bool lastTry = job.level == ConverterInputLevel::Tableless;
             switch (answer.kind) {
@@ -423,7 +426,7 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
                 if (outcomes.isEmpty())
                     return std::nullopt;
                 // Started once, it no longer does: the files left go the other way.
-                outcomes.append(convertInRuns(jobs.mid(index), QString()));
+                outcomes.append(convertInRuns(jobs.mid(index), QString(), deadline));
                 return outcomes;
             }
             // A file the office made nothing of, or ended on, gets one more try from its
@@ -468,7 +471,8 @@ QStringList LibreOfficeConverter::arguments(const QString& profileFolder,
 }
 
 QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
-                                                      const QString& givenProgram)
+                                                      const QString& givenProgram,
+                                                      QDeadlineTimer deadline)
 {
     const QString program = givenProgram.isEmpty() ? this->program() : givenProgram;
     QList<RtfOutcome> outcomes(jobs.size());
@@ -488,7 +492,6 @@ QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
     // One profile serves one running office: a second Kvarelin (a window, a script) that
     // converts at the same time takes another profile, or waits for this one. A profile
     // this converter holds for its resident office is used as it is.
-    const QDeadlineTimer deadline(m_settings.timeLimit);
     std::unique_ptr<HeldLibreOfficeProfile> callProfile;
     QString profileFolder;
     if (m_profile) {

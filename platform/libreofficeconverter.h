@@ -129,10 +129,14 @@ private:
     QStringList profileFolders() const;
     // Takes a profile for this converter's life; empty when done, else the problem.
     QString holdProfile(QDeadlineTimer deadline, const std::function<void(const QString&)>& notice);
-    // Nothing when the office could not be started at all.
+    // Nothing when the office could not be started at all. firstJob: the first job's time
+    // limit, which its office's start counts against too.
     std::optional<QList<RtfOutcome>> convertInOffice(const QList<RtfJob>& jobs,
-                                                     const QString& officeProgram);
-    QList<RtfOutcome> convertInRuns(const QList<RtfJob>& jobs, const QString& program);
+                                                     const QString& officeProgram,
+                                                     QDeadlineTimer firstJob);
+    // One soffice run after another, all within the deadline.
+    QList<RtfOutcome> convertInRuns(const QList<RtfJob>& jobs, const QString& program,
+                                    QDeadlineTimer deadline);
     QStringList arguments(const QString& profileFolder, const QString& outputFolder,
                           const QStringList& inputs) const;
 

@@ -98,7 +98,7 @@ void ResidentLibreOffice::start()
     m_ready = false;
 }
 
-std::optional<ResidentAnswer> ResidentLibreOffice::waitUntilReady()
+std::optional<ResidentAnswer> ResidentLibreOffice::waitUntilReady(QDeadlineTimer jobDeadline)
 {
     if (m_ready)
         return std::nullopt;
@@ -110,7 +110,15 @@ std::optional<ResidentAnswer> ResidentLibreOffice::waitUntilReady()
     if (!m_startError.isEmpty())
         return unavailable(m_startError);
     bool timedOut = false;
-    const std::optional<QByteArray> line = m_process.readLine(m_startDeadline, &timedOut);
+    const bool jobEndsFirst = jobDeadline.deadlineNSecs() < m_startDeadline.deadlineNSecs();
+    const std::optional<QByteArray> line =
+        m_process.readLine(jobEndsFirst ? jobDeadline : m_startDeadline, &timedOut);
+    if (!line && timedOut && jobEndsFirst) {
+        // The job's time is up; the next job starts the office again.
+        ResidentAnswer answer{ResidentAnswer::Kind::TimedOut, QString(), takeOutput()};
+        kill();
+        return answer;
+    }
     if (!line) {
         return unavailable(
             timedOut ? tr("LibreOffice did not start within %n seconds and was stopped.", nullptr,
@@ -129,16 +137,15 @@ std::optional<ResidentAnswer> ResidentLibreOffice::waitUntilReady()
 }
 
 ResidentAnswer ResidentLibreOffice::convert(const QString& htmlPath, const QString& rtfPath,
-                                            std::chrono::milliseconds timeLimit)
+                                            QDeadlineTimer deadline)
 {
     // A stop request leaves no office behind, whatever it interrupts.
     auto killOnLeaving = qScopeGuard([this] { kill(); });
     start();
-    if (std::optional<ResidentAnswer> notReady = waitUntilReady()) {
+    if (std::optional<ResidentAnswer> notReady = waitUntilReady(deadline)) {
         killOnLeaving.dismiss();
         return *notReady;
     }
-    const QDeadlineTimer deadline(timeLimit);
     const QByteArray request =
         QByteArray(OfficeProtocol::Convert.data(), qsizetype(OfficeProtocol::Convert.size())) + '\t'
         + fileUrl(htmlPath).toUtf8() + '\t' + fileUrl(rtfPath).toUtf8();

@@ -56,11 +56,13 @@ public:
     void start();
     /**
      * Converts one HTML file into an RTF file, starting the office first when none runs.
-     * timeLimit covers the conversion; the start has StartLimit. Runs events meanwhile,
-     * user input held back; throws Interrupted on a stop request (the office is killed).
+     * The deadline covers the wait for the office's start too, which has StartLimit at most
+     * (a start that takes longer is Unavailable, one that runs past the deadline TimedOut).
+     * Runs events meanwhile, user input held back; throws Interrupted on a stop request
+     * (the office is killed).
      */
     ResidentAnswer convert(const QString& htmlPath, const QString& rtfPath,
-                           std::chrono::milliseconds timeLimit);
+                           QDeadlineTimer deadline);
     /** Kills the office at once, with its helper, and removes its folder. */
     void kill();
     /** The helper's process id, which is also its group's; 0 when none runs. */
@@ -68,7 +70,7 @@ public:
 
 private:
     // Waits for the started office to be ready; nothing when it is, else why not.
-    std::optional<ResidentAnswer> waitUntilReady();
+    std::optional<ResidentAnswer> waitUntilReady(QDeadlineTimer jobDeadline);
     void stop();
     QString takeOutput();
 

@@ -8,6 +8,8 @@
 #include "rtftext.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +61,7 @@ private slots:
     void startPassesOverABrokenLockAndSaysSo();
     void killedOfficeIsReplacedForTheNextClick();
     void hangingOfficeJobHitsItsTimeLimit();
+    void hangingStartCountsAgainstTheJob();
     void interruptionStopsTheOfficeAndRemovesTheCopies();
     void windowsGetOfficesOfTheirOwnThatDieWithThem();
 
@@ -163,6 +166,32 @@ void TestResidentOffice::hangingOfficeJobHitsItsTimeLimit()
     const RtfJob next = job(QStringLiteral("Сидоров"), QStringLiteral("next"));
     QCOMPARE(describe(converter.convertToRtf({next}).value(0)), QStringLiteral("made"));
     QVERIFY(rtfText(readBytes(next.rtfPath)).contains(QStringLiteral("Сидоров")));
+}
+
+// An office that never gets ready: its start counts against the job's time limit, and the
+// job ends with it, instead of waiting for the start's own limit and then for soffice run
+// in its place with a time limit of its own. A helper that hangs stands in for the office:
+// a start cannot be made to hang to order.
+void TestResidentOffice::hangingStartCountsAgainstTheJob()
+{
+    const QString helper = m_dir.filePath(QStringLiteral("hanging-helper"));
+    QVERIFY(writeBytes(helper, "#!/bin/sh\nexec sleep 4711\n"));
+    QVERIFY(QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const ScopedEnv hanging("KVARELIN_OFFICE_HELPER", QFile::encodeName(helper));
+    LibreOfficeSettings settings;
+    settings.profileFolder = m_dir.filePath(QStringLiteral("never-ready-profile"));
+    settings.timeLimit = 3s;
+    LibreOfficeConverter converter(settings);
+    QVERIFY(converter.keepsOfficeRunning());
+
+    QElapsedTimer took;
+    took.start();
+    const RtfJob stuck = job(QStringLiteral("Петров"), QStringLiteral("stuck"));
+    const QString problem = describe(converter.convertToRtf({stuck}).value(0));
+    QVERIFY2(problem.contains(QStringLiteral("within 3 seconds")), qPrintable(problem));
+    QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(!QFileInfo::exists(stuck.rtfPath));
+    QTRY_COMPARE(processesWith(QStringLiteral("sleep 4711")).size(), 0);
 }
 
 // A stop request (SIGTERM through the program's handler) during a conversion: the call
