@@ -106,6 +106,7 @@ private slots:
     void stopsWhileWaiting();
     void stopsABatchMidRun_data();
     void stopsABatchMidRun();
+    void killedBatchLeavesNoProcessAndTheNextCleansUp();
 
 private:
     void startCli(QProcess& process, const QStringList& arguments, bool asNobody = false,
@@ -471,6 +472,50 @@ void TestCliWaits::stopsABatchMidRun()
     // The browser engine's helpers and LibreOffice end with the program.
     QTRY_VERIFY2_WITH_TIMEOUT(processesWith(marker).isEmpty(),
                               qPrintable(processesWith(marker).join(u'\n')), 10000);
+}
+
+// SIGKILL leaves no clean-up to the program: LibreOffice and the browser engine's helpers
+// go with it all the same, and the next run into the folder takes away the private folders
+// it left there.
+void TestCliWaits::killedBatchLeavesNoProcessAndTheNextCleansUp()
+{
+    QByteArray staff = "ФИО;Должность;E-mail\n";
+    for (int i = 0; i < 40; ++i)
+        staff += QStringLiteral("Сотрудник Номер %1;Инженер;user%1@example.ru\n").arg(i).toUtf8();
+    QVERIFY(writeBytes(path(QStringLiteral("staff.csv")), staff));
+    const QStringList batch{QStringLiteral("batch"),      QStringLiteral("staff.csv"),
+                            QStringLiteral("--template"), QStringLiteral("office_template.htm"),
+                            QStringLiteral("--out"),      QStringLiteral("sig")};
+    const QByteArray marker = "KVARELIN_TEST_RUN=" + QUuid::createUuid().toByteArray();
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QString::fromLatin1(marker.split('=').first()),
+                       QString::fromLatin1(marker.split('=').last()));
+    QProcess process;
+    startCli(process, batch, false, false, environment);
+    // Killed once its offices run and its sets wait in private folders.
+    const QDeadlineTimer deadline(std::chrono::minutes(2));
+    const auto midRun = [&] {
+        return !processesWith(marker).filter(QStringLiteral("soffice.bin")).isEmpty()
+               && !QDir(path(QStringLiteral("sig")))
+                       .entryList({QStringLiteral(".kvarelin-*")}, QDir::Dirs | QDir::Hidden)
+                       .isEmpty();
+    };
+    while (!midRun()) {
+        QVERIFY2(!deadline.hasExpired() && process.state() != QProcess::NotRunning,
+                 "the batch never got under way");
+        QTest::qWait(20);
+    }
+    QCOMPARE(::kill(pid_t(process.processId()), SIGKILL), 0);
+    QVERIFY(process.waitForFinished());
+    QTRY_VERIFY2_WITH_TIMEOUT(processesWith(marker).isEmpty(),
+                              qPrintable(processesWith(marker).join(u'\n')), 15000);
+
+    QProcess next;
+    startCli(next, batch);
+    QString error;
+    QCOMPARE(finish(next, error), 0);
+    for (const QString& entry : folderEntries(path(QStringLiteral("sig"))))
+        QVERIFY2(!entry.startsWith(QStringLiteral(".kvarelin-")), qPrintable(entry));
 }
 
 QTEST_GUILESS_MAIN(TestCliWaits)
