@@ -1,5 +1,6 @@
 #include "clirun.h"
 #include "generatesignature.h"
+#include "loopbacklistener.h"
 #include "signatureinput.h"
 #include "signatureservices.h"
 #include "testsupport.h"
@@ -127,6 +128,8 @@ private slots:
     void saysWhyTheFilesFailed_data();
     void saysWhyTheFilesFailed();
     void opensTheFolderByItsFullPath();
+    void fetchesNothingATemplateNames();
+    void longestNameGetsItsRtf();
     void batchSkipsBadRows();
     void batchReadsExcelsSemicolonsAndMark();
     void speaksTheUsersLanguage_data();
@@ -651,6 +654,50 @@ void TestCli::saysWhyTheFilesFailed()
                  QStringLiteral("warning: %1\nwarning: %2\n")
                      .arg(QString(notice).replace(QStringLiteral("%1"), dir), cause.arg(dir))),
              qPrintable(error));
+}
+
+// Nothing a template names elsewhere is fetched while its set is made, neither by the page
+// that makes the plain text nor by LibreOffice: a tracking picture would learn of every
+// signature, and a template could make the program call any address.
+void TestCli::fetchesNothingATemplateNames()
+{
+    LoopbackListener listener;
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("sig")));
+    QVERIFY(
+        writeBytes(dir + QStringLiteral("/remote_template.htm"), listener.signature().toUtf8()));
+    const CliRun run = runCli({QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("remote_template.htm"), QStringLiteral("--name"),
+                               QStringLiteral("Иванов Иван"), QStringLiteral("--files"),
+                               QStringLiteral("--signature-folder"), QStringLiteral("sig"),
+                               QStringLiteral("--no-open"), QStringLiteral("--no-mail-client")},
+                              dir);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(listener.connections(), 0);
+    QVERIFY(readBytes(dir + QStringLiteral("/sig/Ivanov_Ivan.rtf")).startsWith("{\\rtf"));
+    // The signature keeps its links; only the program leaves them alone.
+    QVERIFY(readBytes(dir + QStringLiteral("/sig/Ivanov_Ivan.htm"))
+                .contains(listener.address().toUtf8()));
+}
+
+// LibreOffice cannot open a file whose name is as long as a set's names may be; it reads a
+// copy with a short name of its own.
+void TestCli::longestNameGetsItsRtf()
+{
+    const QString dir = path(QStringLiteral("cli"));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("sig")));
+    QVERIFY(writeBytes(dir + QStringLiteral("/office_template.htm"), utf8Template()));
+    // 247 bytes: with "_tmp.htm", the 255 a file name may have.
+    const QString name = QString(247, u'x');
+    const CliRun run = runCli({QStringLiteral("generate"), QStringLiteral("--template"),
+                               QStringLiteral("office_template.htm"), QStringLiteral("--name"),
+                               name, QStringLiteral("--files"),
+                               QStringLiteral("--signature-folder"), QStringLiteral("sig"),
+                               QStringLiteral("--no-open"), QStringLiteral("--no-mail-client")},
+                              dir);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(readBytes(dir + QStringLiteral("/sig/") + name + QStringLiteral(".rtf"))
+                .startsWith("{\\rtf"));
 }
 
 // Regression test: a relative --signature-folder reached the file manager as "file:sig/".
