@@ -1,5 +1,7 @@
 #include "slapdserver.h"
 
+#include "loopbackaddress.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,19 +30,10 @@ const char* const ActiveDirectorySchema =
     "attributetype ( 1.2.840.113556.1.4.647 NAME 'otherMobile'\n"
     "  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )\n";
 
-sockaddr_in loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
 bool accepts(int port)
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in address = loopback(port);
+    const sockaddr_in address = loopbackAddress(port);
     const bool connected =
         ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(socket);
@@ -72,7 +65,7 @@ QByteArray ldifLine(const QByteArray& name, const QByteArray& value)
 int freeLoopbackPort()
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
+    sockaddr_in address = loopbackAddress(0);
     socklen_t length = sizeof address;
     int port = 0;
     if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0

@@ -1,5 +1,7 @@
 #include "stallingrelay.h"
 
+#include "loopbackaddress.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,15 +13,6 @@
 #include <vector>
 
 namespace {
-
-sockaddr_in loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 // One client's connection and the relay's own to the server.
 struct Pair
@@ -37,7 +30,7 @@ StallingRelay::StallingRelay(int serverPort, int passed)
     , m_passed(passed)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
+    sockaddr_in address = loopbackAddress(0);
     socklen_t length = sizeof address;
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0
         || ::listen(m_listener, 8) != 0
@@ -77,7 +70,7 @@ void StallingRelay::relay()
             Pair pair;
             pair.client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             pair.server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            const sockaddr_in server = loopback(m_serverPort);
+            const sockaddr_in server = loopbackAddress(m_serverPort);
             if (pair.client >= 0 && pair.server >= 0
                 && ::connect(pair.server, reinterpret_cast<const sockaddr*>(&server), sizeof server)
                        == 0) {
