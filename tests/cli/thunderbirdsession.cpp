@@ -99,7 +99,9 @@ ThunderbirdSession::~ThunderbirdSession()
         return;
     if (m_socket.state() == QAbstractSocket::ConnectedState && quit())
         return;
-    ::kill(-pid_t(m_process.processId()), SIGKILL);
+    // Its whole group: Thunderbird's own child processes too. Never group 0, the test's own.
+    if (const pid_t pid = pid_t(m_process.processId()); pid > 0)
+        ::kill(-pid, SIGKILL);
     m_process.waitForFinished();
 }
 

@@ -90,6 +90,14 @@ QByteArray lockOf(qint64 pid, const QString& program, const QString& host)
 // No process has this id: Linux's ids stop at 2^22.
 constexpr qint64 EndedProcess = 4194305;
 
+// The running program's id. Never 0: kill(0, …) would signal the test's whole process
+// group, ctest and the shell that runs it among them.
+pid_t runningProcess(const QProcess& process)
+{
+    const pid_t pid = pid_t(process.processId());
+    return pid > 0 ? pid : EndedProcess;
+}
+
 }  // namespace
 
 class TestCliWaits : public QObject
@@ -317,10 +325,10 @@ void TestCliWaits::stopsWhileWaiting()
     startCli(process, generateArguments(), false, startedByNohup);
     QString error;
     QVERIFY2(waitForError(process, QStringLiteral("note: Waiting"), error), qPrintable(error));
-    QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    QCOMPARE(::kill(runningProcess(process), signalNumber), 0);
     if (startedByNohup) {
         QVERIFY(!process.waitForFinished(1000));
-        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        QCOMPARE(::kill(runningProcess(process), SIGTERM), 0);
     }
     QCOMPARE(finish(process, error), exitCode);
     QVERIFY2(error.contains(QStringLiteral("error: stopped by %1; the files of this run may be "
@@ -429,10 +437,13 @@ void TestCliWaits::stopsABatchMidRun()
         QTest::qWait(20);
     }
     QVERIFY(QFileInfo::exists(lockPath()));
-    QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    const pid_t pid = runningProcess(process);
+    QCOMPARE(::kill(pid, signalNumber), 0);
     if (twice) {
-        QTest::qWait(50);
-        QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+        // Without handling events meanwhile, the program is not reaped even when it has
+        // ended already, so the id still names it.
+        ::usleep(50000);
+        ::kill(pid, signalNumber);
     }
 
     error.clear();
@@ -505,7 +516,7 @@ void TestCliWaits::killedBatchLeavesNoProcessAndTheNextCleansUp()
                  "the batch never got under way");
         QTest::qWait(20);
     }
-    QCOMPARE(::kill(pid_t(process.processId()), SIGKILL), 0);
+    QCOMPARE(::kill(runningProcess(process), SIGKILL), 0);
     QVERIFY(process.waitForFinished());
     QTRY_VERIFY2_WITH_TIMEOUT(processesWith(marker).isEmpty(),
                               qPrintable(processesWith(marker).join(u'\n')), 15000);
