@@ -152,6 +152,10 @@ void TestCliWaits::startCli(QProcess& process, const QStringList& arguments, boo
     process.setProcessEnvironment(environment);
     process.setReadChannel(QProcess::StandardError);
     process.setChildProcessModifier([asNobody, ignoreHangUp] {
+        // A test run started in the background by a shell without job control inherits
+        // SIGINT ignored, which the program would keep.
+        for (const int stop : {SIGINT, SIGTERM, SIGHUP})
+            ::signal(stop, SIG_DFL);
         if (ignoreHangUp)
             ::signal(SIGHUP, SIG_IGN);  // as nohup starts a program
         if (asNobody && ::geteuid() == 0) {
