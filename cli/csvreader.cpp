@@ -123,6 +123,18 @@ QList<CsvRecord> parseCsv(const QByteArray& bytes, const QString& fileName)
             throw UsageError(CsvReaderTexts::tr("%1 ends inside a quoted cell: a closing quote "
                                                 "(\") is missing")
                                  .arg(fileName));
+        // An open cell that runs on over line breaks may have swallowed the rows after its
+        // own (a quote left open in the middle of the list): nobody can tell which.
+        // The list's own last line break does not count.
+        const CsvRecord& open = collector.records.last();
+        QString cell = open.fields.value(open.fields.size() - 1);
+        while (cell.endsWith(u'\n') || cell.endsWith(u'\r'))
+            cell.chop(1);
+        if (cell.contains(u'\n') || cell.contains(u'\r'))
+            throw UsageError(CsvReaderTexts::tr("%1, row %2: a quote (\") opens a cell that is "
+                                                "never closed, so every line after it would be "
+                                                "read into that cell; add the closing quote")
+                                 .arg(fileName, QString::number(open.number)));
         collector.records.last().endsInsideQuote = true;
     }
     return collector.records;

@@ -25,8 +25,9 @@ char detectCsvSeparator(QByteArrayView text);
  * The records of UTF-8 CSV text, parsed by libcsv: a leading byte-order mark is skipped,
  * quoted fields may hold separators, doubled quotes and line breaks, spaces around
  * unquoted fields are dropped, and empty lines give no record. A text that ends inside a
- * quoted field gives that record marked (endsInsideQuote), so that the rows before it still
- * count. Throws UsageError naming the file when the text is not UTF-8, or when a quote
- * stands where CSV allows none (with the row).
+ * quoted field on its last line (a copy broken off) gives that record marked
+ * (endsInsideQuote), so that the rows before it still count. Throws UsageError naming the
+ * file when the text is not UTF-8, when a quote stands where CSV allows none, or when a
+ * quoted field left open runs on over line breaks to the end (with the row).
  */
 QList<CsvRecord> parseCsv(const QByteArray& bytes, const QString& fileName);

@@ -292,6 +292,10 @@ SIGHUP, SIGINT or SIGTERM.</source>
         <source>%1 ends inside a quoted cell: a closing quote (&quot;) is missing</source>
         <translation>%1 кончается внутри ячейки в кавычках: нет закрывающей кавычки (&quot;)</translation>
     </message>
+    <message>
+        <source>%1, row %2: a quote (&quot;) opens a cell that is never closed, so every line after it would be read into that cell; add the closing quote</source>
+        <translation>%1, строка %2: кавычка (&quot;) открывает ячейку, которая нигде не закрывается, и все строки после неё попали бы в эту ячейку; добавьте закрывающую кавычку</translation>
+    </message>
 </context>
 <context>
     <name>DirectoryOptions</name>
@@ -1069,6 +1073,7 @@ QT_QPA_PLATFORM), движок браузера работает без экра
     </message>
     <message numerus="yes">
         <source>Waiting up to %n seconds for one of %1 LibreOffice profiles, which other programs use (&quot;%2&quot; and the next ones).</source>
+        <extracomment>%1 how many profiles, %2 the first of them</extracomment>
         <translation>
             <numerusform>Жду до %n секунды один из профилей LibreOffice (их %1), которые используют другие программы («%2» и следующие).</numerusform>
             <numerusform>Жду до %n секунд один из профилей LibreOffice (их %1), которые используют другие программы («%2» и следующие).</numerusform>

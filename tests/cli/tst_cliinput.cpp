@@ -157,6 +157,12 @@ void TestCliInput::refusesCsvItCannotRead_data()
                "staff.csv, row 3: a quote (\") stands inside a cell that does not start with one, "
                "or text follows a closing quote; put such a cell in quotes and double the quotes "
                "inside it");
+    // Every row after the open quote would be one cell: which rows were meant is anyone's guess.
+    QTest::newRow("quote left open in the middle")
+        << QByteArray("a,b\nx,\"open\ny,1\nz,2\n")
+        << QStringLiteral(
+               "staff.csv, row 2: a quote (\") opens a cell that is never closed, so "
+               "every line after it would be read into that cell; add the closing quote");
 }
 
 void TestCliInput::keepsTheRowsBeforeAnOpenQuote()
@@ -164,7 +170,7 @@ void TestCliInput::keepsTheRowsBeforeAnOpenQuote()
     // A copy broken off inside a quoted cell: the rows before it still count, that row is an
     // error of its own, and a header left open is the file's error.
     const QList<CsvRecord> records =
-        parseCsv(QStringLiteral("ФИО,Должность\nИванов Иван,Инженер\nПетров Пётр,\"Нач").toUtf8(),
+        parseCsv(QStringLiteral("ФИО,Должность\nИванов Иван,Инженер\nПетров Пётр,\"Нач\n").toUtf8(),
                  QStringLiteral("staff.csv"));
     QCOMPARE(records.size(), 3);
     QVERIFY(!records[1].endsInsideQuote);
