@@ -347,7 +347,10 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
             return *outcomes;
         // The office does not start this way: soffice may still convert, or say why not.
     }
-    return convertInRuns(jobs, program, firstJob);
+    // soffice converts several files in one run and one time limit: what is left of the first
+    // job's is enough only for that job alone.
+    return convertInRuns(jobs, program,
+                         jobs.size() == 1 ? firstJob : QDeadlineTimer(m_settings.timeLimit));
 }
 
 std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QList<RtfJob>& jobs,
@@ -426,7 +429,9 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
                 if (outcomes.isEmpty())
                     return std::nullopt;
                 // Started once, it no longer does: the files left go the other way.
-                outcomes.append(convertInRuns(jobs.mid(index), QString(), deadline));
+                outcomes.append(convertInRuns(
+                    jobs.mid(index), QString(),
+                    index == jobs.size() - 1 ? deadline : QDeadlineTimer(m_settings.timeLimit)));
                 return outcomes;
             }
             // A file the office made nothing of, or ended on, gets one more try from its
