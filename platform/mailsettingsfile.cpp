@@ -1,13 +1,16 @@
 #include "mailsettingsfile.h"
 
 #include "replacefile.h"
+#include "superuser.h"
 
 #include <QFileInfo>
 
 QString mailSettingsTarget(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.isSymLink())
+    // The superuser (a logon script run as root) could be led by a link the user made to
+    // any file of the system: there the link is replaced, as any other file would be.
+    if (!info.isSymLink() || runningAsSuperUser())
         return path;
     const QString target = info.canonicalFilePath();
     return target.isEmpty() ? path : target;

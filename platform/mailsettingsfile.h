@@ -7,7 +7,8 @@
  * The file a mail program's settings file at the path really is: where a symbolic link
  * stands at the path (a profile kept on another disk, settings kept in a dotfile
  * repository), the file it leads to, as Thunderbird and GLib write through such a link
- * too; the path itself otherwise, a dangling link included.
+ * too; the path itself otherwise, a dangling link included, and always for the superuser,
+ * whom a link could lead to any file of the system.
  */
 QString mailSettingsTarget(const QString& path);
 

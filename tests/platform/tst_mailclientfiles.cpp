@@ -4,12 +4,17 @@
 #include "thunderbirdsignatures.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <grp.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The mail programs' own files, as the signature is connected in them: a home folder with
@@ -95,6 +100,7 @@ private slots:
     void evolutionIdentityWithTheAddress();
     void evolutionBadInputChangesNothing_data();
     void evolutionBadInputChangesNothing();
+    void settingsBehindALinkAreWrittenThrough_data();
     void settingsBehindALinkAreWrittenThrough();
 
 private:
@@ -479,31 +485,72 @@ void TestMailClientFiles::evolutionBadInputChangesNothing()
         QVERIFY(!QFileInfo::exists(signatures));
 }
 
+void TestMailClientFiles::settingsBehindALinkAreWrittenThrough_data()
+{
+    QTest::addColumn<bool>("superuser");
+    QTest::newRow("as the user") << false;
+    QTest::newRow("as the superuser") << true;
+}
+
+// Settings kept elsewhere (a dotfile repository, another disk) and linked into place: the
+// mail programs write through the link, and so does the user's run. A run of the superuser
+// (a logon script run as root) replaces the link instead: the user could point it at any
+// file of the system.
 void TestMailClientFiles::settingsBehindALinkAreWrittenThrough()
 {
-    // Settings kept elsewhere (a dotfile repository, another disk) and linked into place:
-    // the mail programs write through the link, and so must this.
+    QFETCH(bool, superuser);
+    const bool root = ::geteuid() == 0;
+    if (superuser && !root)
+        QSKIP("the superuser's case needs root");
     makeThunderbird();
     makeEvolution();
     const QString prefs = profile() + QStringLiteral("/prefs.js");
     const QString identity = sources() + QStringLiteral("/1a2b.source");
     QVERIFY(QDir().mkpath(path(QStringLiteral("dotfiles"))));
+    QMap<QString, QByteArray> kept;
     for (const QString& file : {prefs, identity}) {
-        const QString kept = path(QStringLiteral("dotfiles/")) + QFileInfo(file).fileName();
-        QVERIFY(QFile::rename(file, kept));
-        QVERIFY(QFile::link(kept, file));
+        const QString target = path(QStringLiteral("dotfiles/")) + QFileInfo(file).fileName();
+        QVERIFY(QFile::rename(file, target));
+        QVERIFY(QFile::link(target, file));
+        kept[target] = readBytes(target);
     }
 
-    DesktopMailClients clients(path(QStringLiteral("home")), path(QStringLiteral("config")));
-    const QList<MailClientOutcome> outcomes = clients.connectSignature(signature());
-    QCOMPARE(outcomes.size(), 2);
-    for (const MailClientOutcome& outcome : outcomes)
-        QVERIFY2(outcome.problems.isEmpty(), qPrintable(outcome.problems.join(u'\n')));
+    const auto connect = [this] {
+        DesktopMailClients clients(path(QStringLiteral("home")), path(QStringLiteral("config")));
+        const QList<MailClientOutcome> outcomes = clients.connectSignature(signature());
+        return outcomes.size() == 2
+               && std::all_of(outcomes.begin(), outcomes.end(),
+                              [](const MailClientOutcome& outcome) {
+                                  return outcome.problems.isEmpty() && !outcome.connected.isEmpty();
+                              });
+    };
+    if (superuser || !root) {
+        QVERIFY(connect());
+    } else {
+        // The user's own run: everything theirs, and a process that is them.
+        QDirIterator files(m_dir->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QCOMPARE(::lchown(QFile::encodeName(files.next()).constData(), 65534, 65534), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+            ::_exit(connect() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 qPrintable(QString::number(status)));
+    }
+
     for (const QString& file : {prefs, identity}) {
-        QVERIFY(QFileInfo(file).isSymLink());
+        QCOMPARE(QFileInfo(file).isSymLink(), !superuser);
         QVERIFY(readBytes(file).contains("kvarelin"));
         QVERIFY(QFileInfo::exists(file + QStringLiteral(".kvarelin-backup")));
     }
+    for (auto target = kept.cbegin(); target != kept.cend(); ++target)
+        QCOMPARE(readBytes(target.key()) == target.value(), superuser);
     QVERIFY(readBytes(prefs).contains("Ivanov_Ivan.htm"));
     QVERIFY(readBytes(identity).contains("SignatureUid=kvarelin-signature-1a2b"));
 }
