@@ -7,6 +7,7 @@
 #include "textbuffer.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QUrl>
 
 QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolder,
@@ -31,9 +32,12 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
 
     // The files written go into place together, and the pane then shows the folder's copy.
     const auto putInPlace = [&] {
+        // Told also when placing fails halfway: the .htm may be in place already.
+        const auto tellPlaced = qScopeGuard([&] {
+            if (placed)
+                *placed = set.files();
+        });
         set.putInPlace();
-        if (placed)
-            *placed = set.files();
         if (set.filesWritten())
             host.Navigate(QUrl::fromLocalFile(set.paths().html));
     };
