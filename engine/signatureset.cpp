@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 SignatureFilePaths::SignatureFilePaths(const QString& folder, const QString& baseName)
@@ -43,11 +44,16 @@ void SignatureSet::removeLeftovers(const SignatureFolderLock& lock, const QStrin
     const QDir signatures(folder);
     QString pattern = StagingTemplate;
     pattern.replace(u'X', u'?');
+    // Six letters or digits, as QTemporaryDir puts them: the pictures' folder of a set named
+    // ".kvarelin-" (".kvarelin-_files") is somebody's signature.
+    static const QRegularExpression staging(QStringLiteral("^\\.kvarelin-[A-Za-z0-9]{6}$"));
     // Folders only: a link is nothing a run leaves, and the hidden files beside the set
     // (a file being replaced, the lock) are none of this.
     for (const QString& name : signatures.entryList(
-             {pattern}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot))
-        QDir(signatures.filePath(name)).removeRecursively();
+             {pattern}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+        if (staging.match(name).hasMatch())
+            QDir(signatures.filePath(name)).removeRecursively();
+    }
 }
 
 SignatureSet::SignatureSet(const QString& folder, const QString& baseName)
