@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -18,10 +19,19 @@ constexpr std::array<int, 3> StopSignalNumbers{SIGINT, SIGTERM, SIGHUP};
 // The pipe through which the handler wakes the event loop: read end, write end.
 int wakePipe[2] = {-1, -1};
 
+// Stop signals received so far.
+std::atomic<int> stopsReceived{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 // Stores and writes only: both are safe in a signal handler.
 void onStopSignal(int signalNumber)
 {
     const int savedErrno = errno;
+    // The third one is the way out of a clean-up that does not end: the signal's default.
+    if (stopsReceived.fetch_add(1, std::memory_order_relaxed) + 1 >= 3) {
+        ::signal(signalNumber, SIG_DFL);
+        ::raise(signalNumber);
+    }
     Interruption::request(signalNumber);
     const char byte = 1;
     // A full pipe already holds a wake-up.
@@ -40,7 +50,8 @@ StopSignals::StopSignals()
     stop.sa_handler = onStopSignal;
     sigemptyset(&stop.sa_mask);
     // A second signal (Ctrl-C pressed twice) is taken like the first: ending the program
-    // in the middle of its clean-up would leave people's files and the locks behind.
+    // in the middle of its clean-up would leave people's files and the locks behind. Only a
+    // third one ends it at once.
     stop.sa_flags = SA_RESTART;
     for (const int signalNumber : StopSignalNumbers) {
         struct sigaction previous = {};
