@@ -85,14 +85,14 @@ void StallingRelay::relay()
             Pair& pair = pairs[i];
             if (watched[2 + 2 * i].revents) {
                 const ssize_t got = ::read(pair.client, buffer, sizeof buffer);
-                if (got <= 0 || ::write(pair.server, buffer, size_t(got)) != got)
+                if (got <= 0 || ::send(pair.server, buffer, size_t(got), MSG_NOSIGNAL) != got)
                     pair.closed = true;  // the client gave up
             }
             if (!pair.closed && watched[2 + 2 * i + 1].revents) {
                 const size_t most =
                     size_t(std::min<int>(sizeof buffer, m_passed - pair.passedSoFar));
                 const ssize_t got = ::read(pair.server, buffer, most);
-                if (got <= 0 || ::write(pair.client, buffer, size_t(got)) != got)
+                if (got <= 0 || ::send(pair.client, buffer, size_t(got), MSG_NOSIGNAL) != got)
                     pair.closed = true;
                 else
                     pair.passedSoFar += int(got);

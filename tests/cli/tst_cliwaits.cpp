@@ -5,6 +5,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -362,6 +363,18 @@ QStringList processesWith(const QByteArray& entry)
     return found;
 }
 
+// Kills whatever of a run is left when a test ends early, so that a failure leaves no
+// LibreOffice or browser process of the run on the machine.
+auto killLeftOf(const QByteArray& entry)
+{
+    return qScopeGuard([entry] {
+        for (const QString& process : processesWith(entry)) {
+            if (const int pid = process.section(u' ', 0, 0).toInt(); pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+        }
+    });
+}
+
 void TestCliWaits::stopsABatchMidRun_data()
 {
     QTest::addColumn<int>("signalNumber");
@@ -422,6 +435,7 @@ void TestCliWaits::stopsABatchMidRun()
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
     environment.insert(QString::fromLatin1(marker.split('=').first()),
                        QString::fromLatin1(marker.split('=').last()));
+    const auto leftOver = killLeftOf(marker);
     startCli(process, batch, false, false, environment);
     // The batch writes every HTML file first, then the plain text while LibreOffice makes the
     // RTF; the sets wait in private folders until all three are made.
@@ -505,6 +519,7 @@ void TestCliWaits::killedBatchLeavesNoProcessAndTheNextCleansUp()
     QProcessEnvironment environment = cliEnvironment();
     environment.insert(QString::fromLatin1(marker.split('=').first()),
                        QString::fromLatin1(marker.split('=').last()));
+    const auto leftOver = killLeftOf(marker);
     QProcess process;
     startCli(process, batch, false, false, environment);
     // Killed once its offices run and its sets wait in private folders.

@@ -175,7 +175,9 @@ void TestResidentOffice::hangingOfficeJobHitsItsTimeLimit()
 void TestResidentOffice::hangingStartCountsAgainstTheJob()
 {
     const QString helper = m_dir.filePath(QStringLiteral("hanging-helper"));
-    QVERIFY(writeBytes(helper, "#!/bin/sh\nexec sleep 4711\n"));
+    // A command line no other process has: this test's own.
+    const QString hang = QStringLiteral("sleep 4711.%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(writeBytes(helper, "#!/bin/sh\nexec " + hang.toUtf8() + "\n"));
     QVERIFY(QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const ScopedEnv hanging("KVARELIN_OFFICE_HELPER", QFile::encodeName(helper));
     LibreOfficeSettings settings;
@@ -191,7 +193,7 @@ void TestResidentOffice::hangingStartCountsAgainstTheJob()
     QVERIFY2(problem.contains(QStringLiteral("within 3 seconds")), qPrintable(problem));
     QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
     QVERIFY(!QFileInfo::exists(stuck.rtfPath));
-    QTRY_COMPARE(processesWith(QStringLiteral("sleep 4711")).size(), 0);
+    QTRY_COMPARE(processesWith(hang).size(), 0);
 }
 
 // A stop request (SIGTERM through the program's handler) during a conversion: the call
