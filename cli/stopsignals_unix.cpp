@@ -65,13 +65,15 @@ StopSignals::StopSignals()
 StopSignals::~StopSignals()
 {
     m_notifier.reset();
-    struct sigaction byDefault = {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
+    // After a stop the run has cleaned up and ends with that stop's status: a signal that
+    // comes while the process exits (Ctrl-C pressed again) must not turn it into a kill.
+    struct sigaction afterwards = {};
+    afterwards.sa_handler = Interruption::requestedSignal() ? SIG_IGN : SIG_DFL;
+    sigemptyset(&afterwards.sa_mask);
     for (const int signalNumber : StopSignalNumbers) {
         struct sigaction current = {};
         if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == onStopSignal)
-            ::sigaction(signalNumber, &byDefault, nullptr);
+            ::sigaction(signalNumber, &afterwards, nullptr);
     }
     for (int& end : wakePipe) {
         if (end >= 0)

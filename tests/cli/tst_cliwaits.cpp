@@ -465,7 +465,8 @@ void TestCliWaits::stopsABatchMidRun()
     }
 
     error.clear();
-    QCOMPARE(finish(process, error), 128 + signalNumber);
+    const int status = finish(process, error);
+    QVERIFY2(status == 128 + signalNumber, qPrintable(QString::number(status) + u' ' + error));
     // How far it got, when the stop cut the batch short rather than finding it at its end.
     const QRegularExpression report(
         QStringLiteral("error: stopped by %2 (before any of the %1 people was done; their "
