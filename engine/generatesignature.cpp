@@ -3,6 +3,7 @@
 #include "filltemplate.h"
 #include "interruption.h"
 #include "mailclients.h"
+#include "owneraccess.h"
 #include "reportableerror.h"
 #include "signaturefiles.h"
 #include "signaturefolderlock.h"
@@ -11,12 +12,12 @@
 #include "signatureset.h"
 #include "textbuffer.h"
 #include "translit.h"
+#include "userfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <exception>
@@ -66,8 +67,7 @@ QString causeOf(const std::exception& error)
 
 QString ownSignatureFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/kvarelin/signatures/");
+    return UserFolders::dataHome() + QStringLiteral("/kvarelin/signatures/");
 }
 
 QString SignatureFolder()
@@ -82,8 +82,7 @@ QString SignatureFolder()
 
 QString previewCacheFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-           + QStringLiteral("/kvarelin/preview/");
+    return UserFolders::cacheHome() + QStringLiteral("/kvarelin/preview/");
 }
 
 RunFolders clickFolders()
@@ -162,7 +161,10 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     // folder in full, whichever directory they start in.
     const QString folder = SignatureSet::absoluteFolder(folders.signatures);
     TextBuffer buffer;
-    buffer.Load(input.TemplateName);
+    {
+        const OwnerAccess access(input.TemplateName);
+        buffer.Load(input.TemplateName);
+    }
     FillTemplate(buffer, input.FullName, input.Position, input.Email, input.InternalNumber,
                  input.Mobile, input.ExtraMobile, input.ExtraMobileOn);
 
@@ -179,6 +181,7 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
 
     QStringList written;
     try {
+        const OwnerAccess access(previewFolder.absolutePath());
         const QString templateFolder = QFileInfo(input.TemplateName).absolutePath();
         if (folders.preview.isEmpty()
             || QFileInfo(templateFolder) == QFileInfo(previewFolder.absolutePath())) {
@@ -201,13 +204,15 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
 
     if (!input.MakeFiles)
         return written;
-    if (folders.makeSignatureFolder)
-        QDir().mkpath(folder);  // a folder that cannot be made fails the first save
     QStringList set;
     // A failed RTF still leaves the new .htm in place, and the mail programs must then show
     // that one, not the one before; the failure is told after them.
     std::exception_ptr rtfFailure;
     {
+        // Run as root in a user's home, the set is the user's.
+        const OwnerAccess access(folder);
+        if (folders.makeSignatureFolder)
+            QDir().mkpath(folder);  // a folder that cannot be made fails the first save
         const SignatureFolderLock lock(folder);
         SignatureSet::removeLeftovers(lock, folder);
         try {

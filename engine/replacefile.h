@@ -25,6 +25,15 @@ enum class FileSync {
 void replaceFile(const QString& path, const QByteArray& bytes, FileSync sync = FileSync::Later);
 
 /**
+ * replaceFile() for a copy of another file: the new file takes the owner, group and
+ * permissions of the regular file at `original` (a link to one followed) as far as the
+ * user may give them, rather than those of the earlier file at the path, so that a backup
+ * of a private file stays private.
+ */
+void replaceFileLike(const QString& path, const QByteArray& bytes, const QString& original,
+                     FileSync sync = FileSync::Later);
+
+/**
  * Throws ReportableError when replaceFile() would refuse the path before writing anything:
  * "Cannot write file ... The file is write-protected." for a write-protected regular file,
  * "Cannot write file ... Is a directory" for a folder standing there.

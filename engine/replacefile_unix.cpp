@@ -195,6 +195,27 @@ void replaceFile(const QString& path, const QByteArray& bytes, FileSync sync)
     file.replaceTarget(sync);
 }
 
+void replaceFileLike(const QString& path, const QByteArray& bytes, const QString& original,
+                     FileSync sync)
+{
+    struct stat earlier
+    {
+    };
+    const bool replacing = earlierFile(path, earlier);
+    struct stat model
+    {
+    };
+    const bool modelled =
+        ::stat(QFile::encodeName(original).constData(), &model) == 0 && S_ISREG(model.st_mode);
+    SiblingFile file(path, replacing || modelled);
+    file.write(bytes);
+    if (modelled)
+        file.takeOwnerAndMode(model);
+    else if (replacing)
+        file.takeOwnerAndMode(earlier);
+    file.replaceTarget(sync);
+}
+
 void checkReplaceable(const QString& path)
 {
     struct stat earlier

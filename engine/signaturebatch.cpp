@@ -3,6 +3,7 @@
 #include "filltemplate.h"
 #include "generatesignature.h"
 #include "interruption.h"
+#include "owneraccess.h"
 #include "reportableerror.h"
 #include "signaturefolderlock.h"
 #include "signatureset.h"
@@ -54,7 +55,11 @@ SignatureBatch::SignatureBatch(const QString& templateName, const QString& folde
     , m_plainText(plainText)
     , m_rtf(rtf)
 {
-    m_template.Load(templateName);
+    {
+        const OwnerAccess access(templateName);
+        m_template.Load(templateName);
+    }
+    const OwnerAccess access(folder);
     if (!QDir().mkpath(folder))
         throw ReportableError(
             QCoreApplication::translate("SignatureBatch", "Cannot create the folder \"%1\"")
@@ -64,6 +69,9 @@ SignatureBatch::SignatureBatch(const QString& templateName, const QString& folde
 
 BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& observer)
 {
+    // Every set is written as the folder's owner would write it; the threads started
+    // below work with the same rights.
+    const OwnerAccess access(m_folder);
     const SignatureFolderLock lock(m_folder);
     SignatureSet::removeLeftovers(lock, m_folder);
     const int total = int(items.size());

@@ -3,14 +3,11 @@
 #include "evolutionsignatures.h"
 #include "thunderbirdsignatures.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include "owneraccess.h"
+#include "reportableerror.h"
+#include "userfolders.h"
 
-DesktopMailClients::DesktopMailClients()
-    : DesktopMailClients(QDir::homePath(),
-                         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-{
-}
+DesktopMailClients::DesktopMailClients() = default;
 
 DesktopMailClients::DesktopMailClients(QString homeFolder, QString configFolder)
     : m_home(std::move(homeFolder))
@@ -21,11 +18,23 @@ DesktopMailClients::DesktopMailClients(QString homeFolder, QString configFolder)
 QList<MailClientOutcome> DesktopMailClients::connectSignature(const MailSignature& signature)
 {
     QList<MailClientOutcome> outcomes;
-    if (std::optional<MailClientOutcome> thunderbird =
-            ThunderbirdSignatures(m_home).connectSignature(signature))
-        outcomes << *thunderbird;
-    if (std::optional<MailClientOutcome> evolution =
-            EvolutionSignatures(m_config).connectSignature(signature))
-        outcomes << *evolution;
+    // Without a home folder, or the rights of its owner, neither program can be looked at.
+    const auto neither = [&](const ReportableError& error) {
+        for (const QString& client : {QStringLiteral("Thunderbird"), QStringLiteral("Evolution")})
+            outcomes << MailClientOutcome{client, signature.email.trimmed(), {}, {error.text()}};
+    };
+    try {
+        const QString home = m_home.isEmpty() ? UserFolders::home() : m_home;
+        const QString config = m_config.isEmpty() ? UserFolders::configHome() : m_config;
+        const OwnerAccess access(home);
+        if (std::optional<MailClientOutcome> thunderbird =
+                ThunderbirdSignatures(home).connectSignature(signature))
+            outcomes << *thunderbird;
+        if (std::optional<MailClientOutcome> evolution =
+                EvolutionSignatures(config).connectSignature(signature))
+            outcomes << *evolution;
+    } catch (const ReportableError& error) {
+        neither(error);
+    }
     return outcomes;
 }

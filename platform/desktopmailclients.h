@@ -11,10 +11,18 @@
 class DesktopMailClients : public MailClients
 {
 public:
-    /** The running user's: $HOME, and $XDG_CONFIG_HOME (~/.config by default). */
+    /**
+     * The running user's: $HOME, and $XDG_CONFIG_HOME (~/.config by default), found when a
+     * signature is handed over. Without a home folder both programs tell why.
+     */
     DesktopMailClients();
     DesktopMailClients(QString homeFolder, QString configFolder);
 
+    /**
+     * Run as root, the mail programs' files are read and written as the home folder's owner
+     * reads and writes them (OwnerAccess): a logon script run as root leaves nothing of
+     * root's in the user's settings, and a link there reaches only what the user may.
+     */
     QList<MailClientOutcome> connectSignature(const MailSignature& signature) override;
 
 private:

@@ -6,10 +6,13 @@
 #include "libreofficeprofile.h"
 #include "libreofficeresident.h"
 #include "libreofficewords.h"
+#include "owneraccess.h"
 #include "processgroup.h"
 #include "replacefile.h"
 #include "reportableerror.h"
 #include "rtfpictures.h"
+#include "superuser.h"
+#include "userfolders.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -53,6 +56,15 @@ QString fileUrl(const QString& path)
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// LibreOffice keeps the cache of extensions installed for all users in a folder shared by
+// everyone (/var/spool/libreoffice on Debian), which the first office run as root makes
+// root's. Pointed into the private profile, nothing outside it is made at all.
+QString sharedPackagesCacheArgument(const QString& profileFolder)
+{
+    return QStringLiteral("-env:UNO_SHARED_PACKAGES_CACHE=") + fileUrl(profileFolder)
+           + QStringLiteral("/shared-packages");
 }
 
 // The inputs of the next LibreOffice run, taken from the front of the queue. One run
@@ -151,6 +163,7 @@ QString putIntoPlace(const QByteArray& rtf, const QString& target, const QString
         return said.isEmpty() ? message : message + u'\n' + said;
     }
     try {
+        const OwnerAccess access(target);
         replaceFile(target, withoutPictureFallbacks(rtf));
     } catch (const ReportableError& error) {
         return LibreOfficeConverter::tr("The RTF file \"%1\" could not be written: %2")
@@ -226,8 +239,18 @@ LibreOfficeConverter::~LibreOfficeConverter() = default;
 
 QString LibreOfficeConverter::defaultProfileFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-           + QStringLiteral("/kvarelin/libreoffice-profile");
+    // The office runs with the program's own rights. Run as root in another user's home (a
+    // logon script), it must leave nothing of root's there: it keeps root's own profile.
+    QString cache;
+    try {
+        cache = UserFolders::cacheHome();
+    } catch (const ReportableError&) {
+        if (!runningAsSuperUser())
+            throw;
+    }
+    if (runningAsSuperUser() && (cache.isEmpty() || placeOwner(cache) != 0))
+        cache = superUserHome() + QStringLiteral("/.cache");
+    return cache + QStringLiteral("/kvarelin/libreoffice-profile");
 }
 
 QString LibreOfficeConverter::profileLockPath(const QString& profileFolder)
@@ -320,6 +343,7 @@ void LibreOfficeConverter::startInBackground(std::chrono::milliseconds delay)
     const QString office = residentOfficeProgram(program());
     if (office.isEmpty())
         return;
+    const OwnerAccess access(profileFolders().constFirst());
     // No wait here: a busy profile is waited for by the first conversion. A lock passed
     // over is told now, as the first conversion will not take a profile again.
     if (!holdProfile(QDeadlineTimer(0), m_settings.notice).isEmpty())
@@ -336,6 +360,8 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
     const auto converted = qScopeGuard([this] { m_converting = false; });
     if (jobs.isEmpty())
         return {};
+    // The office's own files are those of its profile's owner, whoever's files it converts.
+    const OwnerAccess access(profileFolders().constFirst());
     const QString program = this->program();
     if (program.isEmpty())
         throw WordProcessorUnavailable(
@@ -458,6 +484,7 @@ QStringList LibreOfficeConverter::arguments(const QString& profileFolder,
     // outside ASCII survive whatever locale LibreOffice runs in.
     QStringList arguments{
         QStringLiteral("-env:UserInstallation=") + fileUrl(profileFolder),
+        sharedPackagesCacheArgument(profileFolder),
         QStringLiteral("--headless"),
         QStringLiteral("--invisible"),
         QStringLiteral("--nologo"),

@@ -146,6 +146,9 @@ bool prepareLibreOfficeProfile(const QString& profileFolder)
 {
     if (!QDir().mkpath(profileFolder))
         return false;
+    // The office runs with the usual umask: the profile itself keeps others out.
+    QFile::setPermissions(profileFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     recordVersion(profileFolder);
     return true;
 }

@@ -1,16 +1,17 @@
 #include "mailsettingsfile.h"
 
+#include "owneraccess.h"
 #include "replacefile.h"
-#include "superuser.h"
 
 #include <QFileInfo>
 
 QString mailSettingsTarget(const QString& path)
 {
     const QFileInfo info(path);
-    // The superuser (a logon script run as root) could be led by a link the user made to
-    // any file of the system: there the link is replaced, as any other file would be.
-    if (!info.isSymLink() || runningAsSuperUser())
+    // With root's rights a link could lead to any file of the system: there the link is
+    // replaced, as any other file would be. Root working in a user's home has that user's
+    // rights (OwnerAccess), and follows the link as the user would.
+    if (!info.isSymLink() || accessingAsSuperUser())
         return path;
     const QString target = info.canonicalFilePath();
     return target.isEmpty() ? path : target;
@@ -26,6 +27,6 @@ void replaceMailSettings(const QString& path, const QByteArray& earlier, const Q
 {
     const QString target = mailSettingsTarget(path);
     checkReplaceable(target);
-    replaceFile(backupPath, earlier, FileSync::OnDisk);
+    replaceFileLike(backupPath, earlier, target, FileSync::OnDisk);
     replaceFile(target, bytes, FileSync::OnDisk);
 }

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -55,8 +56,13 @@ ProcessGroupOutcome runProcessGroup(const QString& program, const QStringList& a
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    // Runs in the child between fork and exec: the group id is then the child's pid.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Runs in the child between fork and exec: the group id is then the child's pid. The
+    // usual umask, whatever this program's, so that nothing it shares with others is made
+    // private to it.
+    process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::umask(022);
+    });
 
     process.start();
     if (!process.waitForStarted(-1)) {

@@ -1,9 +1,10 @@
 #include "templatesearch.h"
 
+#include "userfolders.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QSet>
-#include <QStandardPaths>
 
 QStringList findTemplates(const QString& folder)
 {
@@ -29,9 +30,7 @@ QList<InstalledTemplate> findInstalledTemplates()
 {
     QList<InstalledTemplate> found;
     QSet<QString> names;
-    const QStringList dataFolders =
-        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    for (const QString& dataFolder : dataFolders) {
+    for (const QString& dataFolder : UserFolders::dataFolders()) {
         const QString folder = dataFolder + QStringLiteral("/kvarelin/templates");
         for (const QString& name : findTemplates(folder)) {
             if (names.contains(name))

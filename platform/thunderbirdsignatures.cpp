@@ -4,9 +4,11 @@
 #include "mailsettingsfile.h"
 #include "mailsignaturecopy.h"
 #include "mozillaprefs.h"
+#include "owneraccess.h"
 #include "profilelock.h"
 #include "readfile.h"
 #include "reportableerror.h"
+#include "superuser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,6 +60,25 @@ QStringList identitiesWithAddress(const MozillaPrefs& prefs, const QString& addr
         }
     }
     return found;
+}
+
+// Run as root for a user (a logon script), why a profile is not that user's to change: it
+// lies in another user's place, or leads there through a link. Profiles of root's own home
+// are all root's.
+std::optional<QString> outsideReach(const ThunderbirdProfile& profile, const QString& home)
+{
+    if (!runningAsSuperUser())
+        return std::nullopt;
+    const unsigned user = placeOwner(home);
+    for (const unsigned owner : {placeOwner(profile.folder), realPlaceOwner(profile.folder)}) {
+        if (owner != user)
+            return QCoreApplication::translate(
+                       "ThunderbirdSignatures",
+                       "The Thunderbird profile \"%1\" (%2) belongs to the user %3, not to %4, "
+                       "whose home folder it is listed in: it was left alone.")
+                .arg(profile.name, shownPath(profile.folder), userName(owner), userName(user));
+    }
+    return std::nullopt;
 }
 
 // Saves Thunderbird's copy of the signature in the profile and gives its path. Throws
@@ -150,6 +171,9 @@ QList<ThunderbirdProfile> readProfilesIni(const QString& path, bool sandboxed)
                                       .arg(shownPath(path), group));
         const bool relative =
             file.value(group, QStringLiteral("IsRelative")) == QStringLiteral("1");
+        // Thunderbird passes over a profile whose absolute path is not absolute.
+        if (!relative && !QDir::isAbsolutePath(*profilePath))
+            continue;
         ThunderbirdProfile profile;
         profile.name = file.value(group, QStringLiteral("Name")).value_or(*profilePath);
         profile.folder = QDir::cleanPath(relative ? folder + u'/' + *profilePath : *profilePath);
@@ -210,6 +234,10 @@ ThunderbirdSignatures::connectSignature(const MailSignature& signature) const
             seen.insert(canonical.isEmpty() ? profile.folder : canonical);
             if (address.isEmpty())
                 continue;
+            if (const std::optional<QString> problem = outsideReach(profile, m_home)) {
+                outcome.problems << *problem;
+                continue;
+            }
             try {
                 if (connectProfile(profile, signature, address, copy))
                     outcome.connected << profile.name;

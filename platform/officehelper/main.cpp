@@ -191,11 +191,13 @@ int main(int argc, char* argv[])
     EmergencyStop::setLeftovers({options.temporaryFolder, sockets[0], sockets[1]});
     CommandReader commands;
 
-    OfficeProcess office(options.office,
-                         {"-env:UserInstallation=" + options.profileUrl, "--headless",
-                          "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
-                          "--accept=pipe,name=" + pipeName + ";urp;"},
-                         {{"SAL_USE_VCLPLUGIN", "svp"}, {"TMPDIR", options.temporaryFolder}});
+    OfficeProcess office(
+        options.office,
+        {"-env:UserInstallation=" + options.profileUrl,
+         "-env:UNO_SHARED_PACKAGES_CACHE=" + options.profileUrl + "/shared-packages", "--headless",
+         "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+         "--accept=pipe,name=" + pipeName + ";urp;"},
+        {{"SAL_USE_VCLPLUGIN", "svp"}, {"TMPDIR", options.temporaryFolder}});
     UnoConversion uno(folderOf(options.office));
     if (const std::string failure = startOffice(office, uno, pipeName); !failure.empty()) {
         reply(OfficeProtocol::Unavailable, failure);

@@ -6,7 +6,7 @@
 
 /**
  * LibreOffice's office program (soffice.bin), started by the helper in its own process
- * group, with umask 077 so that the pipe it listens on is the user's alone. It never
+ * group, with the usual umask 022 whatever the helper's. It never
  * outlives the helper: the kernel kills it when the helper ends, however that happens.
  * One office at a time per helper.
  */

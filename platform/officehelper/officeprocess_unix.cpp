@@ -89,7 +89,10 @@ bool OfficeProcess::start(std::string& error)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
-        ::umask(077);
+        // The usual mask: what the office makes outside its private folders stays readable
+        // for everyone who shares it. Its pipe is still no one else's, as a socket without
+        // write permission cannot be connected to.
+        ::umask(022);
         const int devNull = ::open("/dev/null", O_RDONLY);
         if (devNull >= 0) {
             ::dup2(devNull, STDIN_FILENO);
