@@ -93,7 +93,8 @@ bool apply(uid_t user, gid_t group, const std::vector<gid_t>& groups)
 {
     // Root's rights first, so that the groups may be set whatever the thread had before.
     ::setfsuid(0);
-    if (!setThreadGroups(groups))
+    // Unchanged groups are not set again: a user namespace's root may not set them at all.
+    if (groups != threadGroups() && !setThreadGroups(groups))
         return false;
     ::setfsgid(group);
     ::setfsuid(user);

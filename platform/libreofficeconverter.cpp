@@ -343,7 +343,12 @@ void LibreOfficeConverter::startInBackground(std::chrono::milliseconds delay)
     const QString office = residentOfficeProgram(program());
     if (office.isEmpty())
         return;
-    const OwnerAccess access(profileFolders().constFirst());
+    std::optional<OwnerAccess> access;
+    try {
+        access.emplace(profileFolders().constFirst());
+    } catch (const ReportableError&) {
+        return;  // the first conversion tells why no profile can be had
+    }
     // No wait here: a busy profile is waited for by the first conversion. A lock passed
     // over is told now, as the first conversion will not take a profile again.
     if (!holdProfile(QDeadlineTimer(0), m_settings.notice).isEmpty())
@@ -361,7 +366,12 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
     if (jobs.isEmpty())
         return {};
     // The office's own files are those of its profile's owner, whoever's files it converts.
-    const OwnerAccess access(profileFolders().constFirst());
+    std::optional<OwnerAccess> access;
+    try {
+        access.emplace(profileFolders().constFirst());
+    } catch (const ReportableError& error) {
+        return QList<RtfOutcome>(jobs.size(), RtfOutcome::failure(error.text()));
+    }
     const QString program = this->program();
     if (program.isEmpty())
         throw WordProcessorUnavailable(
@@ -602,6 +612,7 @@ QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
     const QString configuration = work.filePath(QStringLiteral("config"));
     QDir().mkpath(configuration);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration);
+    keepDesktopSettingsCacheIn(environment, work.path());
 
     const QString timedOut = timeoutMessage(m_settings.timeLimit);
     int runs = 0;

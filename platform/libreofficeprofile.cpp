@@ -2,6 +2,7 @@
 
 #include "eventwait.h"
 #include "interruption.h"
+#include "superuser.h"
 #include "waitlistener.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,14 @@ bool prepareLibreOfficeProfile(const QString& profileFolder)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     recordVersion(profileFolder);
     return true;
+}
+
+void keepDesktopSettingsCacheIn(QProcessEnvironment& environment, const QString& privateFolder)
+{
+    if (!runningAsSuperUser())
+        return;
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), privateFolder);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), privateFolder);
 }
 
 HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadlineTimer deadline,

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QLockFile>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,6 +20,14 @@
  * made; failing to record the version only costs time and is not reported.
  */
 bool prepareLibreOfficeProfile(const QString& profileFolder);
+
+/**
+ * Has the office keep the file of the desktop's settings (dconf, which LibreOffice reads
+ * them through) in its private folder: dconf puts it in the runtime folder, or in
+ * ~/.cache without one, and an office run as root would make it root's in a user's home.
+ * Changes the office's environment only when that could happen.
+ */
+void keepDesktopSettingsCacheIn(QProcessEnvironment& environment, const QString& privateFolder);
 
 /** A profile folder that one office of this program may use while this is held. */
 struct HeldLibreOfficeProfile

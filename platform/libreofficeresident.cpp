@@ -1,5 +1,6 @@
 #include "libreofficeresident.h"
 
+#include "libreofficeprofile.h"
 #include "libreofficesockets.h"
 #include "officehelper/officeprotocol.h"
 
@@ -79,6 +80,7 @@ void ResidentLibreOffice::start()
     const QString configuration = m_folder->filePath(QStringLiteral("config"));
     QDir().mkpath(configuration);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration);
+    keepDesktopSettingsCacheIn(environment, m_folder->path());
     // A name nobody can guess, so that nobody can take it first.
     m_pipeName = QStringLiteral("kvarelin_");
     for (int i = 0; i < 4; ++i)

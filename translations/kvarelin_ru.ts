@@ -1149,6 +1149,14 @@ QT_QPA_PLATFORM), движок браузера работает без экра
     </message>
 </context>
 <context>
+    <name>OwnerAccess</name>
+    <message>
+        <source>Cannot work as the user %1, who owns &quot;%2&quot;: the system refused to lend this program that user&apos;s rights.</source>
+        <extracomment>%1 a user&apos;s login name, %2 a file or folder</extracomment>
+        <translation>Невозможно работать от имени пользователя %1, которому принадлежит «%2»: система не дала программе прав этого пользователя.</translation>
+    </message>
+</context>
+<context>
     <name>ProgramArguments</name>
     <message>
         <source>argument %1 (&quot;%2&quot;) is not UTF-8 text; give names and values in UTF-8</source>
@@ -1510,6 +1518,21 @@ QT_QPA_PLATFORM), движок браузера работает без экра
     <message>
         <source>The Thunderbird profile list &quot;%1&quot; has a section [%2] without a Path, which Thunderbird would not start with.</source>
         <translation>В списке профилей Thunderbird «%1» есть раздел [%2] без Path, с которым Thunderbird не запустился бы.</translation>
+    </message>
+    <message>
+        <source>The Thunderbird profile &quot;%1&quot; (%2) belongs to the user %3, not to %4, whose home folder it is listed in: it was left alone.</source>
+        <translation>Профиль Thunderbird «%1» (%2) принадлежит пользователю %3, а не %4, в чьей домашней папке он указан: профиль оставлен без изменений.</translation>
+    </message>
+</context>
+<context>
+    <name>UserFolders</name>
+    <message>
+        <source>The environment variable HOME is not set, so the user&apos;s folders cannot be found. Set HOME to the user&apos;s home folder.</source>
+        <translation>Переменная окружения HOME не задана, поэтому папки пользователя не найти. Задайте в HOME домашнюю папку пользователя.</translation>
+    </message>
+    <message>
+        <source>The environment variable HOME holds &quot;%1&quot;, which is no absolute path, so the user&apos;s folders cannot be found. Set HOME to the user&apos;s home folder.</source>
+        <translation>Переменная окружения HOME содержит «%1», а это не абсолютный путь, поэтому папки пользователя не найти. Задайте в HOME домашнюю папку пользователя.</translation>
     </message>
 </context>
 </TS>

@@ -22,6 +22,8 @@ QByteArray busConfiguration(const QString& folder)
            + "</listen>\n"
              "  <auth>EXTERNAL</auth>\n"
              "  <policy context=\"default\">\n"
+             // The test asks as root a bus that may run as the user under test.
+             "    <allow user=\"*\"/>\n"
              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
              "    <allow eavesdrop=\"true\"/>\n"
              "    <allow own=\"*\"/>\n"
@@ -31,8 +33,13 @@ QByteArray busConfiguration(const QString& folder)
 
 }  // namespace
 
-EvolutionRegistry::EvolutionRegistry(const QString& folder, QProcessEnvironment environment)
+EvolutionRegistry::EvolutionRegistry(const QString& folder, QProcessEnvironment environment,
+                                     const std::function<void()>& asUser)
 {
+    if (asUser) {
+        m_bus.setChildProcessModifier(asUser);
+        m_registry.setChildProcessModifier(asUser);
+    }
     QFile configuration(folder + QStringLiteral("/bus.conf"));
     if (!configuration.open(QIODevice::WriteOnly)
         || configuration.write(busConfiguration(folder)) < 0) {

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <functional>
 
 /**
  * Evolution's real source registry (/usr/libexec/evolution-source-registry of Debian's
@@ -14,8 +15,13 @@
 class EvolutionRegistry
 {
 public:
-    /** Starts the bus and the registry and waits until the registry answers. */
-    EvolutionRegistry(const QString& folder, QProcessEnvironment environment);
+    /**
+     * Starts the bus and the registry and waits until the registry answers. Both run as
+     * the test does, or with what asUser does in them before they start (dropping to
+     * another user: the folder must then be theirs).
+     */
+    EvolutionRegistry(const QString& folder, QProcessEnvironment environment,
+                      const std::function<void()>& asUser = {});
     /** Stops the registry and the bus. */
     ~EvolutionRegistry();
     EvolutionRegistry(const EvolutionRegistry&) = delete;
