@@ -9,6 +9,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
 #include <csignal>
@@ -116,10 +117,13 @@ private slots:
     void stopsABatchMidRun_data();
     void stopsABatchMidRun();
     void killedBatchLeavesNoProcessAndTheNextCleansUp();
+    void processGroupStopsAtEveryStage_data();
+    void processGroupStopsAtEveryStage();
 
 private:
     void startCli(QProcess& process, const QStringList& arguments, bool asNobody = false,
-                  bool ignoreHangUp = false, QProcessEnvironment environment = cliEnvironment());
+                  bool ignoreHangUp = false, QProcessEnvironment environment = cliEnvironment(),
+                  bool ownProcessGroup = false);
     QString path(const QString& name) const { return m_dir->filePath(name); }
     QString lockPath() const { return path(QStringLiteral("sig/.kvarelin.lock")); }
 
@@ -135,7 +139,8 @@ void TestCliWaits::init()
 }
 
 void TestCliWaits::startCli(QProcess& process, const QStringList& arguments, bool asNobody,
-                            bool ignoreHangUp, QProcessEnvironment environment)
+                            bool ignoreHangUp, QProcessEnvironment environment,
+                            bool ownProcessGroup)
 {
     if (asNobody) {
         // Every folder the run touches open to nobody, its caches and home its own.
@@ -152,7 +157,10 @@ void TestCliWaits::startCli(QProcess& process, const QStringList& arguments, boo
     process.setWorkingDirectory(m_dir->path());
     process.setProcessEnvironment(environment);
     process.setReadChannel(QProcess::StandardError);
-    process.setChildProcessModifier([asNobody, ignoreHangUp] {
+    process.setChildProcessModifier([asNobody, ignoreHangUp, ownProcessGroup] {
+        // As a shell starts a job: the terminal's signals go to the whole group.
+        if (ownProcessGroup)
+            ::setpgid(0, 0);
         // A test run started in the background by a shell without job control inherits
         // SIGINT ignored, which the program would keep.
         for (const int stop : {SIGINT, SIGTERM, SIGHUP})
@@ -547,6 +555,128 @@ void TestCliWaits::killedBatchLeavesNoProcessAndTheNextCleansUp()
     QCOMPARE(finish(next, error), 0);
     for (const QString& entry : folderEntries(path(QStringLiteral("sig"))))
         QVERIFY2(!entry.startsWith(QStringLiteral(".kvarelin-")), qPrintable(entry));
+}
+
+void TestCliWaits::processGroupStopsAtEveryStage_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("ignored");
+
+    QTest::newRow("start-up") << QStringLiteral("start-up") << SIGINT << false;
+    QTest::newRow("office starting") << QStringLiteral("office starting") << SIGINT << false;
+    QTest::newRow("plain text") << QStringLiteral("plain text") << SIGINT << false;
+    QTest::newRow("RTF") << QStringLiteral("RTF") << SIGINT << false;
+    QTest::newRow("placing files") << QStringLiteral("placing files") << SIGINT << false;
+    // A hang-up the program was started to ignore (nohup) leaves the batch to go on whole,
+    // the browser engine's helpers included.
+    QTest::newRow("plain text, SIGHUP under nohup")
+        << QStringLiteral("plain text") << SIGHUP << true;
+}
+
+// Ctrl-C in a terminal signals the program's whole process group, and whatever of the run
+// shares it. At each stage of a batch the program then ends promptly as stopped (at
+// start-up, before it handles signals, the signal may end it outright), with every
+// person's set whole or absent, and nothing left behind: no process, private folder,
+// temporary file or profile lock.
+void TestCliWaits::processGroupStopsAtEveryStage()
+{
+    QFETCH(QString, stage);
+    QFETCH(int, signalNumber);
+    QFETCH(bool, ignored);
+    QByteArray staff = "ФИО;Должность;E-mail\n";
+    constexpr int People = 40;
+    QStringList bases;
+    for (int i = 0; i < People; ++i) {
+        staff += QStringLiteral("Сотрудник Номер %1;Инженер;user%1@example.ru\n").arg(i).toUtf8();
+        bases << QStringLiteral("Sotrudnik_Nomer_%1").arg(i);
+    }
+    QVERIFY(writeBytes(path(QStringLiteral("staff.csv")), staff));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("tmp")));
+    const QByteArray marker = "KVARELIN_TEST_RUN=" + QUuid::createUuid().toByteArray();
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+    // As in a desktop session: else Qt makes its runtime folder in $TMPDIR.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("runtime")));
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("runtime")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+    environment.insert(QString::fromLatin1(marker.split('=').first()),
+                       QString::fromLatin1(marker.split('=').last()));
+    const auto leftOver = killLeftOf(marker);
+    QProcess process;
+    startCli(process,
+             {QStringLiteral("batch"), QStringLiteral("staff.csv"), QStringLiteral("--template"),
+              QStringLiteral("office_template.htm"), QStringLiteral("--out"),
+              QStringLiteral("sig")},
+             false, ignored, environment, true);
+
+    const QDir folder(path(QStringLiteral("sig")));
+    // A file of the run's private folders, or one put in place.
+    const auto made = [&folder](const QString& suffix) {
+        for (const QString& set :
+             folder.entryList({QStringLiteral(".kvarelin-*")}, QDir::Dirs | QDir::Hidden)) {
+            if (!QDir(folder.filePath(set)).entryList({u'*' + suffix}, QDir::Files).isEmpty())
+                return true;
+        }
+        return false;
+    };
+    const auto reached = [&] {
+        if (stage == QStringLiteral("office starting"))
+            return !processesWith(marker).filter(QStringLiteral("kvarelin-office")).isEmpty();
+        if (stage == QStringLiteral("plain text"))
+            return made(QStringLiteral(".txt"));
+        if (stage == QStringLiteral("RTF"))
+            return made(QStringLiteral(".rtf"));
+        if (stage == QStringLiteral("placing files"))
+            return !folder.entryList({QStringLiteral("*.htm")}, QDir::Files).isEmpty();
+        return true;
+    };
+    const QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (!reached()) {
+        QVERIFY2(!deadline.hasExpired() && process.state() != QProcess::NotRunning,
+                 qPrintable(QStringLiteral("the batch never got to: ") + stage));
+        QThread::msleep(2);
+    }
+    QCOMPARE(::kill(-runningProcess(process), signalNumber), 0);
+
+    // Promptly: a stop takes a fraction of a second, a batch this small a few; a browser
+    // engine helper gone behind the program's back costs a page's time limit of 30 s.
+    const bool ended = process.waitForFinished(25000);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(ended, qPrintable(stage + QStringLiteral(" still runs: ") + error));
+    if (ignored) {
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == 0, qPrintable(error));
+    } else if (process.exitStatus() == QProcess::CrashExit) {
+        QCOMPARE(stage, QStringLiteral("start-up"));
+        QCOMPARE(process.exitCode(), signalNumber);
+    } else {
+        // Placing may be over before the signal comes.
+        const int status = process.exitCode();
+        QVERIFY2(status == 128 + signalNumber
+                     || (stage == QStringLiteral("placing files") && status == 0),
+                 qPrintable(QString::number(status) + u' ' + error));
+    }
+
+    QTRY_VERIFY2_WITH_TIMEOUT(processesWith(marker).isEmpty(),
+                              qPrintable(processesWith(marker).join(u'\n')), 10000);
+    for (const QString& base : bases) {
+        int files = 0;
+        for (const QString& suffix :
+             {QStringLiteral(".htm"), QStringLiteral(".txt"), QStringLiteral(".rtf")})
+            files += QFileInfo::exists(folder.filePath(base + suffix)) ? 1 : 0;
+        QVERIFY2(files == 0 || files == 3, qPrintable(base));
+        if (ignored)
+            QCOMPARE(files, 3);
+    }
+    for (const QString& entry : folderEntries(folder.path()))
+        QVERIFY2(bases.contains(QFileInfo(entry).completeBaseName()), qPrintable(entry));
+    QCOMPARE(folderEntries(path(QStringLiteral("tmp"))), QStringList());
+    const QDir cache(cliEnvironment().value(QStringLiteral("XDG_CACHE_HOME"))
+                     + QStringLiteral("/kvarelin"));
+    QCOMPARE(cache.entryList({QStringLiteral("*.lock")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCliWaits)

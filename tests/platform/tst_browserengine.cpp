@@ -1,6 +1,7 @@
 #include "browserengine.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -36,9 +37,20 @@ void TestBrowserEngine::chromiumFlags_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("unset") << QByteArray() << QByteArray("--disable-logging --log-level=3");
+    // Chromium's helpers start in a session of their own, out of the terminal's reach.
+    const QByteArray ownSession =
+        " --zygote-cmd-prefix="
+        + QStandardPaths::findExecutable(QStringLiteral("setsid")).toLocal8Bit();
+    QVERIFY(ownSession.endsWith("/setsid"));
+
+    QTest::newRow("unset") << QByteArray()
+                           << QByteArray("--disable-logging --log-level=3" + ownSession);
     QTest::newRow("user's flags kept")
-        << QByteArray("--lang=ru ") << QByteArray("--lang=ru --disable-logging --log-level=3");
+        << QByteArray("--lang=ru ")
+        << QByteArray("--lang=ru --disable-logging --log-level=3" + ownSession);
+    QTest::newRow("user's zygote prefix kept")
+        << QByteArray("--zygote-cmd-prefix=/usr/bin/nice")
+        << QByteArray("--zygote-cmd-prefix=/usr/bin/nice --disable-logging --log-level=3");
 }
 
 void TestBrowserEngine::chromiumFlags()
