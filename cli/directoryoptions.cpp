@@ -188,15 +188,17 @@ DirectorySource DirectoryOptions::read(const QCommandLineParser& parser) const
             throw UsageError(tr("--password-file needs --bind-dn"));
         return source;
     }
-    if (parser.isSet(m_passwordFile))
-        connection.password = passwordFromFile(parser.value(m_passwordFile));
-    else if (m_environmentPassword)
+    if (parser.isSet(m_passwordFile)) {
+        connection.passwordFile = parser.value(m_passwordFile);
+        connection.password = passwordFromFile(connection.passwordFile);
+    } else if (m_environmentPassword) {
         connection.password = *m_environmentPassword;
-    else
+    } else {
         throw UsageError(
             //: %1 the environment variable
             tr("--bind-dn needs a password: --password-file FILE or the %1 variable")
                 .arg(QString::fromLatin1(PasswordVariable)));
+    }
     // A simple bind with a name and no password is an anonymous one that reports success.
     if (connection.password.isEmpty())
         throw UsageError(tr("--bind-dn: the password is empty"));

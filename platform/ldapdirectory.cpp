@@ -579,9 +579,7 @@ QString LdapDirectory::logonReason(const Failure& failure, const QString& diagno
     switch (refusal) {
     case LogonRefusal::NoSuchAccount:
         return tr("there is no account \"%1\"; check --bind-dn").arg(account);
-    case LogonRefusal::WrongPassword:
-        return tr("wrong password for \"%1\"; check --password-file or KVARELIN_LDAP_PASSWORD")
-            .arg(account);
+    case LogonRefusal::WrongNameOrPassword: return wrongNameOrPassword();
     case LogonRefusal::OutsideLogonHours:
         return tr("\"%1\" may not log on at this time of day; an administrator can change the "
                   "account's logon hours")
@@ -609,7 +607,20 @@ QString LdapDirectory::logonReason(const Failure& failure, const QString& diagno
     case LogonRefusal::Unknown: break;
     }
     return failure.code == LDAP_INVALID_CREDENTIALS
-               ? tr("wrong name or password for \"%1\"; check --bind-dn and the password")
-                     .arg(account)
+               ? wrongNameOrPassword()
                : tr("logging on as \"%1\" failed").arg(account);
+}
+
+QString LdapDirectory::wrongNameOrPassword() const
+{
+    // Active Directory's "data 52e" and slapd's plain refusal alike come for a bind name
+    // that names no account as well as for a wrong password.
+    if (m_settings.passwordFile.isEmpty())
+        return tr("wrong bind name or password; check --bind-dn \"%1\" and the password in the "
+                  "KVARELIN_LDAP_PASSWORD variable")
+            .arg(m_settings.bindDn);
+    //: %1 the bind name, %2 the password file
+    return tr("wrong bind name or password; check --bind-dn \"%1\" and the password in "
+              "--password-file \"%2\"")
+        .arg(m_settings.bindDn, m_settings.passwordFile);
 }

@@ -27,6 +27,11 @@ struct LdapSettings
     QString bindDn;
     QByteArray password;
     /**
+     * Where the password came from, for a refused logon to name: the file as the user gave
+     * it (--password-file); empty: the KVARELIN_LDAP_PASSWORD variable.
+     */
+    QString passwordFile;
+    /**
      * Limit on each wait: connecting, the TLS handshake, the bind's answer and each page of
      * a search, whether over ldap://, StartTLS or ldaps://.
      */
@@ -105,6 +110,8 @@ private:
     QString reasonFor(const Failure& failure, const QString& diagnostic,
                       const QStringList& tlsTrace) const;
     QString logonReason(const Failure& failure, const QString& diagnostic) const;
+    /** A refused name and password, naming where each came from. */
+    QString wrongNameOrPassword() const;
     bool isEncrypted() const;
     ::ldap* handle() const { return m_connection.get(); }
 

@@ -16,7 +16,7 @@ LogonRefusal logonRefusalInDiagnostic(const QString& diagnostic)
     bool ok = false;
     switch (match.captured(1).toUInt(&ok, 16)) {
     case 0x525: return LogonRefusal::NoSuchAccount;
-    case 0x52e: return LogonRefusal::WrongPassword;
+    case 0x52e: return LogonRefusal::WrongNameOrPassword;
     case 0x530: return LogonRefusal::OutsideLogonHours;
     case 0x531: return LogonRefusal::WrongWorkstation;
     case 0x532: return LogonRefusal::PasswordExpired;

@@ -6,7 +6,7 @@
 enum class LogonRefusal {
     Unknown,
     NoSuchAccount,
-    WrongPassword,
+    WrongNameOrPassword,
     OutsideLogonHours,
     WrongWorkstation,
     PasswordExpired,
@@ -20,8 +20,9 @@ enum class LogonRefusal {
  * The reason in the diagnostic message Active Directory (and Samba AD) gives with a refused
  * bind, "80090308: LdapErr: DSID-0C09044E, comment: AcceptSecurityContext error, data 775,
  * v4563": the code after "data" names the account's state (525 no such account, 52e wrong
- * password, 530 logon hours, 531 workstation, 532 password expired, 533 disabled, 701
- * account expired, 773 password must change, 775 locked out). Unknown for any other message.
+ * name or password, which a name of no account gets as well, 530 logon hours, 531
+ * workstation, 532 password expired, 533 disabled, 701 account expired, 773 password must
+ * change, 775 locked out). Unknown for any other message.
  */
 LogonRefusal logonRefusalInDiagnostic(const QString& diagnostic);
 

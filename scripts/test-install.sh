@@ -98,10 +98,12 @@ cli_generate() (
 check "kvarelin-cli generate fills an installed sample template" cli_generate
 window_starts() (
     # Started as from the menu in a folder holding the samples; still running after a
-    # few seconds means it opened its window (timeout's status 124).
+    # few seconds means it opened its window (timeout's status 124). On a session bus of
+    # its own, as a desktop gives one: without, libdbus may autolaunch one (dbus-x11) that
+    # writes into the home folder and outlives the test.
     status=0
     cd "$tmp/work" || exit 1
-    QT_QPA_PLATFORM=offscreen timeout 8 "$prefix/bin/kvarelin" || status=$?
+    QT_QPA_PLATFORM=offscreen dbus-run-session -- timeout 8 "$prefix/bin/kvarelin" || status=$?
     [ $status -eq 124 ]
 )
 check "kvarelin starts (offscreen)" window_starts
@@ -110,7 +112,8 @@ menu_start() (
     # APPDATA, the installed tree as /usr/share and an administrator's company template
     # with a picture in the /usr/local/share before it. The window lists the installed
     # templates, previews the first with its picture (pure magenta, counted on a
-    # screenshot of a virtual display) and writes nothing into the home folder.
+    # screenshot of a virtual display) and writes nothing into the home folder. The session
+    # bus is the desktop's, here a private one that ends with the test.
     home="$tmp/menu/home"
     admin="$tmp/menu/local/share/kvarelin/templates"
     mkdir -p "$home" "$admin" "$tmp/menu/runtime"
@@ -123,7 +126,7 @@ menu_start() (
     env -u APPDATA -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" \
         XDG_DATA_DIRS="$tmp/menu/local/share:$prefix/share" XDG_CACHE_HOME="$tmp/menu/cache" \
         XDG_RUNTIME_DIR="$tmp/menu/runtime" KVARELIN="$prefix/bin/kvarelin" SHOT="$tmp/menu/shot.png" \
-        xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
+        dbus-run-session -- xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
             "$KVARELIN" & window=$!
             shown=0
             for attempt in $(seq 30); do

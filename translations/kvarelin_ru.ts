@@ -891,10 +891,6 @@ QT_QPA_PLATFORM), движок браузера работает без экра
         <translation>нет учётной записи «%1»; проверьте --bind-dn</translation>
     </message>
     <message>
-        <source>wrong password for &quot;%1&quot;; check --password-file or KVARELIN_LDAP_PASSWORD</source>
-        <translation>неверный пароль для «%1»; проверьте --password-file или KVARELIN_LDAP_PASSWORD</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; may not log on at this time of day; an administrator can change the account&apos;s logon hours</source>
         <translation>«%1» не может входить в это время суток; администратор может изменить часы входа учётной записи</translation>
     </message>
@@ -923,8 +919,13 @@ QT_QPA_PLATFORM), движок браузера работает без экра
         <translation>учётная запись «%1» заблокирована; администратор может её разблокировать (блокировка после многих неверных паролей со временем снимается и сама)</translation>
     </message>
     <message>
-        <source>wrong name or password for &quot;%1&quot;; check --bind-dn and the password</source>
-        <translation>неверное имя или пароль для «%1»; проверьте --bind-dn и пароль</translation>
+        <source>wrong bind name or password; check --bind-dn &quot;%1&quot; and the password in the KVARELIN_LDAP_PASSWORD variable</source>
+        <translation>неверное имя для входа или пароль; проверьте --bind-dn «%1» и пароль в переменной KVARELIN_LDAP_PASSWORD</translation>
+    </message>
+    <message>
+        <source>wrong bind name or password; check --bind-dn &quot;%1&quot; and the password in --password-file &quot;%2&quot;</source>
+        <extracomment>%1 the bind name, %2 the password file</extracomment>
+        <translation>неверное имя для входа или пароль; проверьте --bind-dn «%1» и пароль в --password-file «%2»</translation>
     </message>
 </context>
 <context>

@@ -5,10 +5,15 @@
 #include <QApplication>
 #include <QIcon>
 
-int main(int argc, char* argv[])
+int main(int, char* argv[])
 {
     prepareBrowserEngine();
-    QApplication app(argc, argv);
+    // The window reads no command line, and Qt would take its own options out of it
+    // (-reverse, -platform, -display...): it gets the program's name alone. The platform and
+    // the display come from the environment, as a desktop gives them.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     const WindowLanguage language;
 
     QIcon icon;

@@ -4,60 +4,25 @@
 #include "evolutionregistry.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 
 namespace {
 
 const char* const Service = "org.gnome.evolution.dataserver.Sources5";
 const char* const Manager = "/org/gnome/evolution/dataserver/SourceManager";
 
-QByteArray busConfiguration(const QString& folder)
-{
-    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-           "<busconfig>\n"
-           "  <type>session</type>\n"
-           "  <listen>unix:dir="
-           + QFile::encodeName(folder)
-           + "</listen>\n"
-             "  <auth>EXTERNAL</auth>\n"
-             "  <policy context=\"default\">\n"
-             // The test asks as root a bus that may run as the user under test.
-             "    <allow user=\"*\"/>\n"
-             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-             "    <allow eavesdrop=\"true\"/>\n"
-             "    <allow own=\"*\"/>\n"
-             "  </policy>\n"
-             "</busconfig>\n";
-}
-
 }  // namespace
 
 EvolutionRegistry::EvolutionRegistry(const QString& folder, QProcessEnvironment environment,
                                      const std::function<void()>& asUser)
+    : m_bus(folder, asUser)
 {
-    if (asUser) {
-        m_bus.setChildProcessModifier(asUser);
+    if (asUser)
         m_registry.setChildProcessModifier(asUser);
-    }
-    QFile configuration(folder + QStringLiteral("/bus.conf"));
-    if (!configuration.open(QIODevice::WriteOnly)
-        || configuration.write(busConfiguration(folder)) < 0) {
-        m_errorText = QStringLiteral("cannot write the bus configuration");
+    if (!m_bus.isRunning()) {
+        m_errorText = m_bus.errorText();
         return;
     }
-    configuration.close();
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--config-file=") + configuration.fileName(),
-                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_bus.waitForStarted() || !m_bus.waitForReadyRead(30000)) {
-        m_errorText = QStringLiteral("dbus-daemon does not start: ")
-                      + QString::fromLocal8Bit(m_bus.readAllStandardError());
-        return;
-    }
-    m_address = QString::fromUtf8(m_bus.readLine().trimmed());
-
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
     // No dconf on the private bus: settings stay in memory.
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
     m_registry.setProcessEnvironment(environment);
@@ -76,25 +41,24 @@ EvolutionRegistry::EvolutionRegistry(const QString& folder, QProcessEnvironment 
 
 EvolutionRegistry::~EvolutionRegistry()
 {
-    for (QProcess* process : {&m_registry, &m_bus}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(10000)) {
-            process->kill();
-            process->waitForFinished();
-        }
+    // The bus goes after it, with its member.
+    if (m_registry.state() == QProcess::NotRunning)
+        return;
+    m_registry.terminate();
+    if (!m_registry.waitForFinished(10000)) {
+        m_registry.kill();
+        m_registry.waitForFinished();
     }
 }
 
 QMap<QString, QString> EvolutionRegistry::sources() const
 {
     QMap<QString, QString> found;
-    if (m_address.isEmpty())
+    if (m_bus.address().isEmpty())
         return found;
     GError* error = nullptr;
     GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-        m_address.toUtf8().constData(),
+        m_bus.address().toUtf8().constData(),
         GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
                              | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);

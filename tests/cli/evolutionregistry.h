@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sessionbus.h"
+
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -37,8 +39,7 @@ public:
     QMap<QString, QString> sources() const;
 
 private:
-    QProcess m_bus;
+    SessionBus m_bus;
     QProcess m_registry;
-    QString m_address;
     QString m_errorText;
 };

@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "generatesignature.h"
 #include "loopbacklistener.h"
+#include "programsfornobody.h"
 #include "signatureinput.h"
 #include "signatureservices.h"
 #include "testsupport.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <grp.h>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -604,18 +606,23 @@ void TestCli::saysWhyTheFilesFailed()
                   << QStringLiteral("sig") << QStringLiteral("--no-open")
                   << QStringLiteral("--no-mail-client");
 
+    std::optional<ProgramsForNobody> forNobody;
     QProcess process;
     process.setWorkingDirectory(dir);
     process.setProcessEnvironment(cliEnvironment());
+    process.setProgram(QStringLiteral(KVARELIN_CLI));
     if (fault == QStringLiteral("read-only directory")) {
         // The superuser may write anywhere: the run is then made by nobody.
         const bool superuser = ::geteuid() == 0;
         if (superuser) {
             for (const QString& folder : {m_dir->path(), dir})
                 QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+            forNobody.emplace(QStringLiteral(KVARELIN_CLI));
+            QVERIFY2(forNobody->isValid(), qPrintable(forNobody->errorText()));
+            process.setProgram(forNobody->cli());
+            process.setProcessEnvironment(forNobody->environment(cliEnvironment()));
         }
         QVERIFY(QFile::setPermissions(dir, QFileDevice::Permissions(0x5555)));
-        process.setProgram(QStringLiteral(KVARELIN_CLI));
         process.setArguments(arguments);
         process.setChildProcessModifier([superuser] {
             constexpr uid_t Nobody = 65534;
@@ -639,14 +646,14 @@ void TestCli::saysWhyTheFilesFailed()
                         QStringLiteral(KVARELIN_CLI)}
             + arguments);
     } else {
-        process.setProgram(QStringLiteral(KVARELIN_CLI));
         process.setArguments(arguments);
     }
     process.start();
     if (!process.waitForFinished(600000))
         process.kill();
     const QString error = QString::fromUtf8(process.readAllStandardError());
-    if (process.exitCode() == 97 || (process.error() == QProcess::FailedToStart))
+    if (fault.endsWith(QStringLiteral(" mount"))
+        && (process.exitCode() == 97 || process.error() == QProcess::FailedToStart))
         QSKIP(qPrintable(QStringLiteral("no mount namespace of our own: ") + error));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);

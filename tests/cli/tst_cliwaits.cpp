@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "programsfornobody.h"
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <grp.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +130,8 @@ private:
     QString lockPath() const { return path(QStringLiteral("sig/.kvarelin.lock")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The programs where nobody reaches them, made at the first run as nobody.
+    std::unique_ptr<ProgramsForNobody> m_forNobody;
 };
 
 void TestCliWaits::init()
@@ -153,6 +157,13 @@ void TestCliWaits::startCli(QProcess& process, const QStringList& arguments, boo
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("home")));
     }
     process.setProgram(QStringLiteral(KVARELIN_CLI));
+    if (asNobody && ::geteuid() == 0) {
+        if (!m_forNobody)
+            m_forNobody = std::make_unique<ProgramsForNobody>(QStringLiteral(KVARELIN_CLI));
+        QVERIFY2(m_forNobody->isValid(), qPrintable(m_forNobody->errorText()));
+        process.setProgram(m_forNobody->cli());
+        environment = m_forNobody->environment(environment);
+    }
     process.setArguments(arguments);
     process.setWorkingDirectory(m_dir->path());
     process.setProcessEnvironment(environment);

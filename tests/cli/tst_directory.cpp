@@ -1,3 +1,4 @@
+#include "bindrefusal.h"
 #include "canonicalrtf.h"
 #include "clirun.h"
 #include "ldapdirectorylogon.h"
@@ -73,6 +74,10 @@ const QString People = QStringLiteral("ou=Сотрудники,") + SlapdServer:
 const QString Contractors = QStringLiteral("ou=Подрядчики,") + SlapdServer::suffix();
 const QString ReaderDn = QStringLiteral("cn=reader,") + SlapdServer::suffix();
 const QByteArray ReaderPassword = QStringLiteral("Пароль читателя 1").toUtf8();
+// Active Directory's answer to a bind name that names no account as well as to a wrong
+// password (Windows' ERROR_LOGON_FAILURE).
+const QByteArray WrongNameOrPasswordDiagnostic =
+    "80090308: LdapErr: DSID-0C090447, comment: AcceptSecurityContext error, data 52e, v3839";
 
 using Attributes = QList<std::pair<QString, QByteArray>>;
 
@@ -225,6 +230,8 @@ private slots:
     void errorsNameTheFix();
     void readsActiveDirectoryRefusals_data();
     void readsActiveDirectoryRefusals();
+    void refusedLogonNamesNameAndPassword_data();
+    void refusedLogonNamesNameAndPassword();
     void timeoutBoundsEveryWait_data();
     void timeoutBoundsEveryWait();
     void speaksTheUsersLanguage_data();
@@ -241,6 +248,10 @@ private:
     std::unique_ptr<SlapdServer> m_tlsOnly;
     // One that lets no anonymous reader search (require authc), with a password policy.
     std::unique_ptr<SlapdServer> m_policed;
+    // One that refuses every logon as Active Directory does, "data 52e".
+    std::unique_ptr<QTemporaryDir> m_refusalDir;
+    std::unique_ptr<BindRefusal> m_refusal;
+    std::unique_ptr<SlapdServer> m_activeDirectory;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString& name) const { return m_dir->filePath(name); }
 };
@@ -264,6 +275,18 @@ void TestDirectory::initTestCase()
             .arg(PolicyDn);
     m_policed = std::make_unique<SlapdServer>(policedEntries(), policed);
     QVERIFY2(m_policed->isRunning(), qPrintable(m_policed->errorText()));
+
+    m_refusalDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_refusalDir->isValid());
+    const QString socket = m_refusalDir->filePath(QStringLiteral("binds"));
+    m_refusal = std::make_unique<BindRefusal>(socket, WrongNameOrPasswordDiagnostic);
+    QVERIFY(m_refusal->isListening());
+    SlapdServer::Options activeDirectory{0, true, false};
+    activeDirectory.serverConfiguration = QStringLiteral("moduleload back_sock");
+    activeDirectory.databaseConfiguration =
+        QStringLiteral("overlay sock\nsocketpath %1\nsockops bind").arg(socket);
+    m_activeDirectory = std::make_unique<SlapdServer>(companyEntries(), activeDirectory);
+    QVERIFY2(m_activeDirectory->isRunning(), qPrintable(m_activeDirectory->errorText()));
 }
 
 void TestDirectory::init()
@@ -468,8 +491,9 @@ void TestDirectory::failsClearly_data()
                + QStringList{QStringLiteral("--directory"), url, QStringLiteral("--bind-dn"),
                              ReaderDn}
         << QByteArray("пароль")
-        << QStringLiteral("error: Directory %1: wrong name or password for \"%2\"; check "
-                          "--bind-dn and the password (Invalid credentials)")
+        << QStringLiteral("error: Directory %1: wrong bind name or password; check --bind-dn "
+                          "\"%2\" and the password in the KVARELIN_LDAP_PASSWORD variable "
+                          "(Invalid credentials)")
                .arg(url, ReaderDn);
     QTest::newRow("wrong base DN")
         << QStringList{QStringLiteral("batch"),
@@ -650,14 +674,14 @@ void TestDirectory::readsActiveDirectoryRefusals_data()
         << windows.arg(QStringLiteral("773")) << int(LogonRefusal::PasswordMustChange);
     QTest::newRow("account expired")
         << windows.arg(QStringLiteral("701")) << int(LogonRefusal::AccountExpired);
-    QTest::newRow("Samba, wrong password")
+    QTest::newRow("Samba, wrong name or password")
         << QStringLiteral("80090308: LdapErr: DSID-0C0903A9, comment: AcceptSecurityContext "
                           "error, data 52e, v1db1")
-        << int(LogonRefusal::WrongPassword);
+        << int(LogonRefusal::WrongNameOrPassword);
     QTest::newRow("Windows Server 2003, upper-case code")
         << QStringLiteral("80090308: LdapErr: DSID-0C090334, comment: AcceptSecurityContext "
                           "error, data 52E, vece")
-        << int(LogonRefusal::WrongPassword);
+        << int(LogonRefusal::WrongNameOrPassword);
     QTest::newRow("signing required: no account state")
         << QStringLiteral("00002028: LdapErr: DSID-0C090259, comment: The server requires binds "
                           "to turn on integrity checking if SSL\\TLS are not already active on "
@@ -670,6 +694,70 @@ void TestDirectory::readsActiveDirectoryRefusals()
     QFETCH(QString, diagnostic);
     QFETCH(int, refusal);
     QCOMPARE(int(logonRefusalInDiagnostic(diagnostic)), refusal);
+}
+
+// Active Directory says "data 52e" for a mistyped bind name too, and slapd's refusal tells
+// neither apart: the message names both, and where the password came from.
+void TestDirectory::refusedLogonNamesNameAndPassword_data()
+{
+    QTest::addColumn<bool>("activeDirectory");
+    QTest::addColumn<QString>("bindDn");
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QString>("reason");
+
+    const QString variable =
+        QStringLiteral("wrong bind name or password; check --bind-dn \"%1\" and the password "
+                       "in the KVARELIN_LDAP_PASSWORD variable");
+    const QString file =
+        QStringLiteral("wrong bind name or password; check --bind-dn \"%1\" and the password "
+                       "in --password-file \"keys/reader.pw\"");
+    const QString mistyped = QStringLiteral("cn=raeder,") + SlapdServer::suffix();
+    QTest::addRow("Active Directory, password file")
+        << true << mistyped << true << file.arg(mistyped);
+    QTest::addRow("Active Directory, password variable")
+        << true << ReaderDn << false << variable.arg(ReaderDn);
+    QTest::addRow("slapd, a name of no entry") << false << mistyped << true << file.arg(mistyped);
+}
+
+void TestDirectory::refusedLogonNamesNameAndPassword()
+{
+    QFETCH(bool, activeDirectory);
+    QFETCH(QString, bindDn);
+    QFETCH(bool, fromFile);
+    QFETCH(QString, reason);
+
+    const QString url = (activeDirectory ? m_activeDirectory : m_server)->url();
+    QStringList arguments{QStringLiteral("batch"),
+                          QStringLiteral("--template"),
+                          templatePath(),
+                          QStringLiteral("--out"),
+                          QStringLiteral("out"),
+                          QStringLiteral("--directory"),
+                          url,
+                          QStringLiteral("--base"),
+                          People,
+                          QStringLiteral("--bind-dn"),
+                          bindDn};
+    QProcessEnvironment environment = cliEnvironment();
+    const QString work = path(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work + QStringLiteral("/keys")));
+    if (fromFile) {
+        const QString passwordFile = work + QStringLiteral("/keys/reader.pw");
+        QVERIFY(writeBytes(passwordFile, ReaderPassword + '\n'));
+        QVERIFY(QFile::setPermissions(passwordFile, QFile::ReadOwner | QFile::WriteOwner));
+        arguments +=
+            QStringList{QStringLiteral("--password-file"), QStringLiteral("keys/reader.pw")};
+    } else {
+        environment.insert(QStringLiteral("KVARELIN_LDAP_PASSWORD"),
+                           QString::fromUtf8(ReaderPassword));
+    }
+    const CliRun run = runCli(arguments, work, environment);
+    QCOMPARE(run.exitCode, 1);
+    const QString words = activeDirectory ? QStringLiteral("Invalid credentials: ")
+                                                + QString::fromLatin1(WrongNameOrPasswordDiagnostic)
+                                          : QStringLiteral("Invalid credentials");
+    QCOMPARE(errorLines(run.err),
+             QStringList{QStringLiteral("error: Directory %1: %2 (%3)").arg(url, reason, words)});
 }
 
 void TestDirectory::timeoutBoundsEveryWait_data()

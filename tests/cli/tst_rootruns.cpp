@@ -1,5 +1,6 @@
 #include "clirun.h"
 #include "evolutionregistry.h"
+#include "programsfornobody.h"
 #include "testsupport.h"
 
 #include <QDirIterator>
@@ -43,10 +44,11 @@ std::function<void()> asUser(uid_t user)
 }
 
 CliRun run(const QStringList& arguments, const QString& folder,
-           const QProcessEnvironment& environment, const std::function<void()>& before = {})
+           const QProcessEnvironment& environment, const std::function<void()>& before = {},
+           const QString& program = QStringLiteral(KVARELIN_CLI))
 {
     QProcess process;
-    process.setProgram(QStringLiteral(KVARELIN_CLI));
+    process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(folder);
     process.setProcessEnvironment(environment);
@@ -148,11 +150,23 @@ private:
     }
     QProcessEnvironment environment(const QString& homeFolder) const;
     QStringList generate(const QString& position) const;
+    CliRun runAsUser(const QStringList& arguments, const QString& homeFolder) const;
     void makeUsersHome();
     void skipUnlessRoot();
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+// The user's own run, from copies of the programs the user can reach wherever the build
+// lies.
+CliRun TestRootRuns::runAsUser(const QStringList& arguments, const QString& homeFolder) const
+{
+    const ProgramsForNobody programs(QStringLiteral(KVARELIN_CLI));
+    if (!programs.isValid())
+        return CliRun{-1, {}, programs.errorText()};
+    return run(arguments, homeFolder, programs.environment(environment(homeFolder)), asUser(User),
+               programs.cli());
+}
 
 void TestRootRuns::init()
 {
@@ -261,7 +275,7 @@ void TestRootRuns::rootBatchLeavesLibreOfficeToEveryone()
                             .arg(modeOf(shared), 0, 8)));
 
     makeUsersHome();
-    const CliRun userRun = run(batch, home(), environment(home()), asUser(User));
+    const CliRun userRun = runAsUser(batch, home());
     QVERIFY2(userRun.exitCode == 0, qPrintable(userRun.err));
     QVERIFY(QFileInfo::exists(home() + QStringLiteral("/out/Ivanov_Ivan.rtf")));
 }
@@ -289,8 +303,7 @@ void TestRootRuns::rootRunInAUsersHomeLeavesTheUsersFiles()
                                      "identity1.source.kvarelin-backup")),
              mode_t(0600));
 
-    const CliRun userRun =
-        run(generate(QStringLiteral("Ведущий инженер")), home(), environment(home()), asUser(User));
+    const CliRun userRun = runAsUser(generate(QStringLiteral("Ведущий инженер")), home());
     QVERIFY2(userRun.exitCode == 0, qPrintable(userRun.err));
     // The template is Word's, in Windows-1251, and so is the set.
     QVERIFY(QStringDecoder("windows-1251")
