@@ -37,7 +37,8 @@ QString lookOf(RenderedPage& page, const QString& words)
     const QString script = QStringLiteral(R"(((words) => {
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     while (walker.nextNode()) {
-        if (!walker.currentNode.data.includes(words))
+        // A mail program may break a long line of its HTML between two words.
+        if (!walker.currentNode.data.replace(/\s+/g, ' ').includes(words))
             continue;
         const style = getComputedStyle(walker.currentNode.parentElement);
         return [style.fontFamily, style.fontSize, style.color, style.fontWeight,
