@@ -42,7 +42,9 @@ QString pastedSignatureFunction()
             continue;
         var sheet = new CSSStyleSheet();
         try {
-            sheet.replaceSync(styles[s].textContent);
+            // A mail program fetches no stylesheet, and the engine warns of any @import.
+            sheet.replaceSync(styles[s].textContent.replace(
+                /@import\s*(url\([^)]*\)|"[^"]*"|'[^']*')?[^;]*(;|$)/gi, ''));
         } catch (e) {
             continue;
         }
