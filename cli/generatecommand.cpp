@@ -12,10 +12,12 @@
 #include "inputfields.h"
 #include "ldapdirectory.h"
 #include "libreofficeconverter.h"
+#include "mailclientlines.h"
 #include "mailclients.h"
 #include "signatureinput.h"
 #include "stafflist.h"
 #include "usageerror.h"
+#include "webenginepastedsignature.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -78,26 +80,14 @@ class GenerateHost : public ConsoleHost
 public:
     void ReportMailClients(const QList<MailClientOutcome>& outcomes) override
     {
-        for (const MailClientOutcome& outcome : outcomes) {
-            if (!outcome.connected.isEmpty())
-                printNote(GenerateCommand::tr("%1: the signature is now used for %2 (%3).")
-                              .arg(outcome.client, outcome.address,
-                                   outcome.connected.join(QStringLiteral(", "))));
-            for (const QString& problem : outcome.problems) {
+        // In the window's words, each line marked as every other line on standard error.
+        for (const MailClientLine& line : mailClientLines(outcomes)) {
+            if (line.problem) {
                 m_mailClientFailed = true;
-                printWarning(outcome.client + QStringLiteral(": ") + problem);
+                printWarning(line.text);
+            } else {
+                printNote(line.text);
             }
-            if (!outcome.connected.isEmpty() || !outcome.problems.isEmpty())
-                continue;
-            if (outcome.address.isEmpty())
-                printNote(GenerateCommand::tr(
-                              "%1: the signature was not connected, as no address was given "
-                              "(--email).")
-                              .arg(outcome.client));
-            else
-                printNote(GenerateCommand::tr("%1: the signature was not connected, as "
-                                              "no identity has the address %2.")
-                              .arg(outcome.client, outcome.address));
         }
     }
 
@@ -105,11 +95,6 @@ public:
     bool mailClientFailed() const { return m_mailClientFailed; }
 
 private:
-    static void printNote(const QString& text)
-    {
-        std::fputs((text + u'\n').toUtf8().constData(), stderr);
-    }
-
     bool m_mailClientFailed = false;
 };
 
@@ -327,7 +312,8 @@ int runGenerate(const QStringList& arguments)
     GenerateHost host;
     DesktopFolderOpener desktopOpener;
     ClosedFolderOpener closedOpener;
-    DesktopMailClients mailClients;
+    WebEnginePastedSignatureMaker pastedSignature;
+    DesktopMailClients mailClients(pastedSignature);
     SignatureServices services{plainText, rtf,
                                parser.isSet(noOpen) ? static_cast<FolderOpener&>(closedOpener)
                                                     : static_cast<FolderOpener&>(desktopOpener),

@@ -28,11 +28,21 @@ struct MailClientOutcome
     /** Where the program now uses the signature: Thunderbird profiles, Evolution identities. */
     QStringList connected;
     /**
+     * Where the program runs and already used the signature: only its content was
+     * replaced, which the next message takes up; its settings were left alone.
+     */
+    QStringList updated;
+    /**
      * Why a place that has the address was left as it was, one whole sentence each that
-     * names the file or the profile. Nothing at all in connected and problems means the
-     * program has no identity with the address.
+     * names the file or the profile. Nothing at all in connected, updated and problems
+     * means the program has no identity with the address.
      */
     QStringList problems;
+    /**
+     * The program writes new messages as plain text, where the signature arrives without
+     * its look and pictures until the user switches the composer to HTML.
+     */
+    bool composesPlainText = false;
 };
 
 /** The user's mail programs, which a written signature set is handed to. */

@@ -222,6 +222,8 @@ void SignatureSet::putInPlace()
         moveIntoPlace(staged(m_paths.html), m_paths.html);
         m_htmlPlaced = true;
     }
+    if (m_htmlPlaced)
+        removeUnnamedPictures();
     if (m_textWritten && !m_textPlaced) {
         moveIntoPlace(staged(m_paths.text), m_paths.text);
         m_textPlaced = true;
@@ -257,6 +259,29 @@ void SignatureSet::placePictures()
         moveIntoPlace(staged(path), path);
         m_placedPictures << path;
     }
+}
+
+void SignatureSet::removeUnnamedPictures()
+{
+    if (m_unnamedPicturesRemoved)
+        return;
+    m_unnamedPicturesRemoved = true;
+    const QString folder = QDir::cleanPath(m_paths.pictures);
+    // A link at the folder's name was never made by a run; what it leads to is not ours.
+    if (QFileInfo(folder).isSymLink())
+        return;
+    // The names SignaturePictures gives: "image" and three digits or more, an extension.
+    static const QRegularExpression pictureName(
+        QStringLiteral("^image[0-9]{3,}(?:\\.[a-z0-9]{1,5})?$"));
+    const QDir pictures(folder);
+    for (const QString& name : pictures.entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden)) {
+        const QString path = m_paths.pictures + name;
+        if (pictureName.match(name).hasMatch() && !m_pictureFiles.contains(path))
+            QFile::remove(path);
+    }
+    // Only when nothing else is left in it.
+    if (m_pictureFiles.isEmpty())
+        QDir().rmdir(folder);
 }
 
 QString SignatureSet::staged(const QString& path) const

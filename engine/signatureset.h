@@ -123,7 +123,10 @@ public:
     /**
      * Moves every file written and not yet in place to its name: the pictures, the .htm,
      * the .txt, the RTF (and then deletes a temporary copy an earlier run left), and the
-     * temporary copy when it is to stay. Throws ReportableError when a move fails.
+     * temporary copy when it is to stay. Once the .htm is in place, the pictures an earlier
+     * run wrote that it no longer names go: only files named as the set names its
+     * pictures (image001.png and on), never anything else in the folder. Throws
+     * ReportableError when a move fails.
      */
     void putInPlace();
 
@@ -137,6 +140,7 @@ private:
     void writeFile(const TextBuffer& buffer, const QString& path) const;
     void writePictures(const QList<PictureFile>& pictures);
     void placePictures();
+    void removeUnnamedPictures();
     QString staged(const QString& path) const;
     QString inFolder(const QString& text) const;
 
@@ -156,4 +160,5 @@ private:
     bool m_textPlaced = false;
     bool m_rtfPlaced = false;
     bool m_temporaryPlaced = false;
+    bool m_unnamedPicturesRemoved = false;
 };

@@ -7,11 +7,16 @@
 #include "reportableerror.h"
 #include "userfolders.h"
 
-DesktopMailClients::DesktopMailClients() = default;
+DesktopMailClients::DesktopMailClients(PastedSignatureMaker& maker)
+    : m_maker(maker)
+{
+}
 
-DesktopMailClients::DesktopMailClients(QString homeFolder, QString configFolder)
+DesktopMailClients::DesktopMailClients(QString homeFolder, QString configFolder,
+                                       PastedSignatureMaker& maker)
     : m_home(std::move(homeFolder))
     , m_config(std::move(configFolder))
+    , m_maker(maker)
 {
 }
 
@@ -21,17 +26,18 @@ QList<MailClientOutcome> DesktopMailClients::connectSignature(const MailSignatur
     // Without a home folder, or the rights of its owner, neither program can be looked at.
     const auto neither = [&](const ReportableError& error) {
         for (const QString& client : {QStringLiteral("Thunderbird"), QStringLiteral("Evolution")})
-            outcomes << MailClientOutcome{client, signature.email.trimmed(), {}, {error.text()}};
+            outcomes << MailClientOutcome{
+                client, signature.email.trimmed(), {}, {}, {error.text()}};
     };
     try {
         const QString home = m_home.isEmpty() ? UserFolders::home() : m_home;
         const QString config = m_config.isEmpty() ? UserFolders::configHome() : m_config;
         const OwnerAccess access(home);
         if (std::optional<MailClientOutcome> thunderbird =
-                ThunderbirdSignatures(home).connectSignature(signature))
+                ThunderbirdSignatures(home, m_maker).connectSignature(signature))
             outcomes << *thunderbird;
         if (std::optional<MailClientOutcome> evolution =
-                EvolutionSignatures(config).connectSignature(signature))
+                EvolutionSignatures(config, m_maker).connectSignature(signature))
             outcomes << *evolution;
     } catch (const ReportableError& error) {
         neither(error);

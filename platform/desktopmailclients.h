@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class PastedSignatureMaker;
+
 /**
  * The mail programs of a desktop user: Thunderbird and Evolution, found under the user's
  * home and configuration folders.
@@ -13,10 +15,11 @@ class DesktopMailClients : public MailClients
 public:
     /**
      * The running user's: $HOME, and $XDG_CONFIG_HOME (~/.config by default), found when a
-     * signature is handed over. Without a home folder both programs tell why.
+     * signature is handed over. Without a home folder both programs tell why. The copies
+     * the mail programs keep are made by the maker, which must outlive this object.
      */
-    DesktopMailClients();
-    DesktopMailClients(QString homeFolder, QString configFolder);
+    explicit DesktopMailClients(PastedSignatureMaker& maker);
+    DesktopMailClients(QString homeFolder, QString configFolder, PastedSignatureMaker& maker);
 
     /**
      * Run as root, the mail programs' files are read and written as the home folder's owner
@@ -28,4 +31,5 @@ public:
 private:
     QString m_home;
     QString m_config;
+    PastedSignatureMaker& m_maker;
 };

@@ -1,5 +1,6 @@
 #include "evolutionsignatures.h"
 
+#include "evolutioncomposermode.h"
 #include "keyfile.h"
 #include "mailsettingsfile.h"
 #include "mailsignaturecopy.h"
@@ -40,9 +41,10 @@ void writeIfChanged(const QString& path, const QByteArray& bytes, QStringList& m
 
 }  // namespace
 
-EvolutionSignatures::EvolutionSignatures(QString configFolder)
+EvolutionSignatures::EvolutionSignatures(QString configFolder, PastedSignatureMaker& maker)
     : m_sources(configFolder + QStringLiteral("/evolution/sources"))
     , m_signatures(configFolder + QStringLiteral("/evolution/signatures"))
+    , m_maker(maker)
 {
 }
 
@@ -56,7 +58,7 @@ EvolutionSignatures::connectSignature(const MailSignature& signature) const
 {
     const QString address = signature.email.trimmed();
     bool setUp = false;
-    MailClientOutcome outcome{ClientName, address, {}, {}};
+    MailClientOutcome outcome{ClientName, address, {}, {}, {}};
     // The content Evolution keeps, read once when the first identity needs it.
     std::optional<QByteArray> content;
     const QStringList names =
@@ -108,7 +110,7 @@ EvolutionSignatures::connectSignature(const MailSignature& signature) const
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             }
             if (!content)
-                content = readMailSignatureCopy(signature.htmlPath).html.GetText().toUtf8();
+                content = mailSignatureCopy(signature.htmlPath, m_maker);
             writeIfChanged(contentPath, *content, made);
 
             KeyFile source;
@@ -137,5 +139,7 @@ EvolutionSignatures::connectSignature(const MailSignature& signature) const
     }
     if (!setUp)
         return std::nullopt;
+    if (!outcome.connected.isEmpty())
+        outcome.composesPlainText = evolutionComposesPlainText();
     return outcome;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+class PastedSignatureMaker;
+
 /**
  * The signatures of the user's Evolution, kept by evolution-data-server as data sources:
  * key files in <config>/evolution/sources/ (<config> is $XDG_CONFIG_HOME, ~/.config by
@@ -16,17 +18,20 @@
 class EvolutionSignatures
 {
 public:
-    explicit EvolutionSignatures(QString configFolder);
+    /** The content Evolution keeps is made by the maker. */
+    EvolutionSignatures(QString configFolder, PastedSignatureMaker& maker);
 
     /**
      * Registers the signature as Evolution registers an HTML one of its own (its content
      * in UTF-8, MimeType=text/html), one per identity with the address (letter case
      * ignored), named "<name> (Kvarelin)", and points the identity's SignatureUid at it.
-     * The content is the set's HTML with its local pictures inside as data: URLs: Evolution
-     * keeps the content apart from the set's folder and puts it into the message it
-     * composes, whose editor shows data: pictures and sends each as a part of the message
-     * (EvoEditor.GetContent with E_CONTENT_EDITOR_GET_INLINE_IMAGES, in
-     * composer_build_message). Every file is replaced in one step; the identity's previous
+     * The content is the form made for pasting (mailSignatureCopy()): Evolution keeps the
+     * content apart from the set's folder and puts it into the message it composes, where
+     * a head and the body's own style would be lost; its editor shows data: pictures and
+     * sends each as a part of the message (EvoEditor.GetContent with
+     * E_CONTENT_EDITOR_GET_INLINE_IMAGES, in composer_build_message). The outcome says
+     * when Evolution's composer writes plain text (evolutionComposesPlainText()), which
+     * is the user's to change. Every file is replaced in one step; the identity's previous
      * file is kept beside it with ".kvarelin-backup" added, and it is written only when its
      * link changes. Gives nothing when no source holds a mail identity: Evolution is not
      * set up.
@@ -39,4 +44,5 @@ public:
 private:
     QString m_sources;
     QString m_signatures;
+    PastedSignatureMaker& m_maker;
 };

@@ -1,18 +1,17 @@
 #include "mailsignaturecopy.h"
 
+#include "pastedsignature.h"
 #include "signaturepictures.h"
+#include "textbuffer.h"
 
 #include <QFileInfo>
 
-MailSignatureCopy readMailSignatureCopy(const QString& htmlPath)
+QByteArray mailSignatureCopy(const QString& htmlPath, PastedSignatureMaker& maker)
 {
-    MailSignatureCopy copy;
-    copy.html.Load(htmlPath);
-    const QString text = copy.html.GetText();
-    const QString inside = SignaturePictures::embedded(text, QFileInfo(htmlPath).absolutePath());
-    if (inside != text) {
-        copy.html.SetText(inside);
-        copy.picturesInside = true;
-    }
-    return copy;
+    TextBuffer file;
+    file.Load(htmlPath);
+    // The pictures first, while their references still lead from the set's folder.
+    const QString pictured =
+        SignaturePictures::embedded(file.GetText(), QFileInfo(htmlPath).absolutePath());
+    return maker.pastedSignature(pictured).toUtf8();
 }

@@ -1,25 +1,17 @@
 #pragma once
 
-#include "textbuffer.h"
-
+#include <QByteArray>
 #include <QString>
 
-/**
- * A written signature as a mail program keeps it: mail programs put the signature's text
- * into the message they compose, where a picture named relative to the signature's file
- * shows nothing and is not sent along, so the copy has its pictures inside it.
- */
-struct MailSignatureCopy
-{
-    /** The signature's HTML with its local pictures inside, in the file's encoding. */
-    TextBuffer html;
-    /** Whether some picture was taken inside, so that the copy differs from the file. */
-    bool picturesInside = false;
-};
+class PastedSignatureMaker;
 
 /**
- * Reads the signature's HTML file as it was written (see TextBuffer::Load) and takes the
- * local pictures it shows inside (SignaturePictures::embedded). Throws ReportableError
- * when the file cannot be read.
+ * The signature as a mail program keeps its own copy of it: the form mail programs paste
+ * (see PastedSignatureMaker), made of the set's HTML file as it was written (see
+ * TextBuffer::Load), with the local pictures it shows inside as data: URLs
+ * (SignaturePictures::embedded), since a picture named relative to the set's file shows
+ * nothing in a message and is not sent along. In UTF-8 without a byte-order mark, and with
+ * no charset declaration that could say otherwise. Throws ReportableError when the file
+ * cannot be read or the form cannot be made.
  */
-MailSignatureCopy readMailSignatureCopy(const QString& htmlPath);
+QByteArray mailSignatureCopy(const QString& htmlPath, PastedSignatureMaker& maker);

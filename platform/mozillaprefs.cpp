@@ -355,6 +355,16 @@ QString MozillaPrefs::string(const QString& name) const
     return found && found->typeId() == QMetaType::QString ? found->toString() : QString();
 }
 
+QStringList MozillaPrefs::names() const
+{
+    QStringList names;
+    for (const Setting& setting : m_settings) {
+        if (!names.contains(setting.name))
+            names << setting.name;
+    }
+    return names;
+}
+
 QByteArray MozillaPrefs::statement(const QString& name, const QVariant& value)
 {
     QByteArray text;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -28,6 +29,8 @@ public:
     std::optional<QVariant> value(const QString& name) const;
     /** The string value of the name; the empty string when it has none or another type. */
     QString string(const QString& name) const;
+    /** Every name the file sets, once each, in the order of their first statements. */
+    QStringList names() const;
 
     /**
      * Gives the name the value (QString or bool): each of its statements is rewritten in

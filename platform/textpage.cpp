@@ -88,6 +88,13 @@ QString extractionScript(const QString& html)
                                     nullptr, int(timeLimit.count())));
 }
 
+[[noreturn]] void throwNoAnswerToScript(std::chrono::seconds timeLimit)
+{
+    throw ReportableError(QCoreApplication::translate(
+        "TextPage", "The browser engine did not answer within %n seconds.", nullptr,
+        int(timeLimit.count())));
+}
+
 }  // namespace
 
 TextPage::TextPage()
@@ -182,4 +189,19 @@ QString TextPage::extractText(const QString& html, std::chrono::seconds timeLimi
             QCoreApplication::translate("TextPage", "The document has no body element."));
     throw ReportableError(QCoreApplication::translate(
         "TextPage", "The browser engine could not read the text of the document."));
+}
+
+QVariant TextPage::callFunction(const QString& function, const QString& argument,
+                                std::chrono::seconds timeLimit)
+{
+    const QDeadlineTimer deadline(timeLimit);
+    if (m_page.url() != BlankPage)
+        m_blankRequested = false;
+    if (!waitForBlankPage(deadline))
+        throwNoAnswerToScript(timeLimit);
+    const std::optional<QVariant> answer = runScript(
+        QStringLiteral("(%1)(%2[0])").arg(function, javaScriptStringArray(argument)), deadline);
+    if (!answer)
+        throwNoAnswerToScript(timeLimit);
+    return *answer;
 }

@@ -11,10 +11,10 @@
 #include <optional>
 
 /**
- * A hidden browser page that turns HTML into the text the browser would show for it.
- * It has its own off-the-record profile (nothing is written to disk), loads nothing from
- * the network or from local files and runs none of the HTML's scripts. One page serves
- * any number of calls.
+ * A hidden browser page that reads HTML as the browser does: the text it would show for
+ * it, or what a script of ours makes of it. It has its own off-the-record profile (nothing is
+ * written to disk), loads nothing from the network or from local files and runs none of the HTML's
+ * scripts. One page serves any number of calls.
  */
 class TextPage
 {
@@ -38,6 +38,16 @@ public:
      * either the page is of no further use.
      */
     QString extractText(const QString& html, std::chrono::seconds timeLimit);
+
+    /**
+     * Calls the JavaScript function with the text as its one argument, in the isolated
+     * world of the page's blank document, and gives what it returns. The function may
+     * parse HTML (DOMParser) but must leave the document alone. Throws ReportableError
+     * when the engine has not answered within the time limit, Interrupted on a stop
+     * request; after either the page is of no further use.
+     */
+    QVariant callFunction(const QString& function, const QString& argument,
+                          std::chrono::seconds timeLimit);
 
 private:
     // False when the deadline passed first.

@@ -7,11 +7,13 @@
 #include "owneraccess.h"
 #include "profilelock.h"
 #include "readfile.h"
+#include "replacefile.h"
 #include "reportableerror.h"
 #include "superuser.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -81,37 +83,97 @@ std::optional<QString> outsideReach(const ThunderbirdProfile& profile, const QSt
     return std::nullopt;
 }
 
-// Saves Thunderbird's copy of the signature in the profile and gives its path. Throws
-// ReportableError.
-QString saveCopyInProfile(const ThunderbirdProfile& profile, const MailSignature& signature,
-                          const TextBuffer& copy)
+// Where a profile keeps Kvarelin's copies of signatures.
+QString copyFolder(const ThunderbirdProfile& profile)
 {
-    const QString folder = profile.folder + QStringLiteral("/kvarelin-signatures");
-    const QString path = folder + u'/' + QFileInfo(signature.htmlPath).fileName();
+    return profile.folder + QStringLiteral("/kvarelin-signatures");
+}
+
+// Saves Thunderbird's copy of the signature in the profile, in one step. Throws
+// ReportableError.
+void saveCopyInProfile(const ThunderbirdProfile& profile, const QString& path,
+                       const QByteArray& copy)
+{
+    const QString folder = copyFolder(profile);
     if (!QDir().mkpath(folder))
         throw ReportableError(QCoreApplication::translate(
                                   "ThunderbirdSignatures",
                                   "The folder \"%1\" cannot be made for a copy of the signature.")
                                   .arg(shownPath(folder)));
-    // In the file's own encoding: Thunderbird reads the charset its <meta> declares.
-    copy.Save(path);
-    return path;
+    // UTF-8 with no charset declared: Thunderbird then reads it as UTF-8
+    // (nsMsgCompose::LoadDataFromFile).
+    if (!QFileInfo::exists(path) || readWholeFile(path) != copy)
+        replaceFile(path, copy, FileSync::OnDisk);
 }
 
-// Connects the profile's identities with the address. False when it has none. Throws
-// ReportableError when the profile is left alone for another reason.
-bool connectProfile(const ThunderbirdProfile& profile, const MailSignature& signature,
-                    const QString& address, const std::function<const MailSignatureCopy&()>& copy)
+// Whether every identity already attaches the file, as connectProfile() sets it.
+bool attachAlready(const MozillaPrefs& prefs, const QStringList& identities, const QString& file,
+                   const QString& profileFolder)
+{
+    for (const QString& identity : identities) {
+        const QString prefix = QStringLiteral("mail.identity.%1.").arg(identity);
+        if (prefs.value(prefix + QStringLiteral("attach_signature")) != QVariant(true)
+            || prefs.string(prefix + QStringLiteral("sig_file")) != QDir::cleanPath(file)
+            || prefs.string(prefix + QStringLiteral("sig_file-rel"))
+                   != QStringLiteral("[ProfD]") + relativeDescriptor(file, profileFolder))
+            return false;
+    }
+    return true;
+}
+
+// Removes the copies in the profile that no identity attaches any more: only the .htm files
+// this program names there, never anything else in the folder.
+void removeUnusedCopies(const ThunderbirdProfile& profile, const MozillaPrefs& prefs)
+{
+    const QString folder = copyFolder(profile);
+    QSet<QString> used;
+    for (const QString& name : prefs.names()) {
+        if (name.startsWith(QStringLiteral("mail.identity."))
+            && name.endsWith(QStringLiteral(".sig_file")))
+            used.insert(QDir::cleanPath(prefs.string(name)));
+    }
+    const QFileInfoList copies =
+        QDir(folder).entryInfoList({QStringLiteral("*.htm")}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& copy : copies) {
+        if (!used.contains(QDir::cleanPath(copy.absoluteFilePath())))
+            QFile::remove(copy.absoluteFilePath());
+    }
+}
+
+enum class ProfileResult {
+    NoIdentity,  // no identity of its accounts has the address
+    Connected,   // its identities now attach the signature
+    Updated,     // Thunderbird runs with it and attached the signature already: content only
+};
+
+// Connects the profile's identities with the address. Throws ReportableError when the
+// profile is left alone for another reason.
+ProfileResult connectProfile(const ThunderbirdProfile& profile, const MailSignature& signature,
+                             const QString& address, const std::function<const QByteArray&()>& copy)
 {
     const QString prefsPath = profile.folder + QStringLiteral("/prefs.js");
     const QFileInfo prefsFile(prefsPath);
     if (!prefsFile.exists() && !prefsFile.isSymLink())
-        return false;  // a profile Thunderbird has never run with has no accounts
+        return ProfileResult::NoIdentity;  // a profile Thunderbird has never run with
     if (identitiesWithAddress(MozillaPrefs(readWholeFile(prefsPath), prefsPath), address).isEmpty())
-        return false;
+        return ProfileResult::NoIdentity;
 
+    // Thunderbird pastes the file's text into the message, where only what is inside the
+    // body, and only a picture inside the text, reaches the reader; a sandboxed one reads
+    // only its own folders. Every profile reads its own copy, made for pasting.
+    const QString file = copyFolder(profile) + u'/' + QFileInfo(signature.htmlPath).fileName();
     const ProfileLock lock(profile.folder);
-    if (lock.heldByThunderbird())
+    if (lock.heldByThunderbird()) {
+        // Its settings are Thunderbird's while it runs, but a file they name already is ours:
+        // Thunderbird reads it anew for every message.
+        const MozillaPrefs prefs(readWholeFile(prefsPath), prefsPath);
+        const QStringList identities = identitiesWithAddress(prefs, address);
+        if (identities.isEmpty())
+            return ProfileResult::NoIdentity;
+        if (attachAlready(prefs, identities, file, profile.folder)) {
+            saveCopyInProfile(profile, file, copy());
+            return ProfileResult::Updated;
+        }
         throw ReportableError(QCoreApplication::translate(
                                   "ThunderbirdSignatures",
                                   "Thunderbird is running with the profile \"%1\" (%2): its "
@@ -119,22 +181,18 @@ bool connectProfile(const ThunderbirdProfile& profile, const MailSignature& sign
                                   "over when it closes. Close Thunderbird and make the signature "
                                   "again.")
                                   .arg(profile.name, shownPath(profile.folder)));
+    }
     // Read again under the lock: Thunderbird may have written the file since.
     const QByteArray before = readWholeFile(prefsPath);
     MozillaPrefs prefs(before, prefsPath);
     const QStringList identities = identitiesWithAddress(prefs, address);
     if (identities.isEmpty())
-        return false;
+        return ProfileResult::NoIdentity;
     // Found before the copy and the backup are made: a file that stays as it is leaves the
     // profile as it was.
     checkMailSettingsWritable(prefsPath);
 
-    // Thunderbird pastes the file's text into the message, where only a picture inside it
-    // shows; and a sandboxed one reads only its own folders. Either reads a copy.
-    const MailSignatureCopy& signatureCopy = copy();
-    const QString file = profile.sandboxed || signatureCopy.picturesInside
-                             ? saveCopyInProfile(profile, signature, signatureCopy.html)
-                             : signature.htmlPath;
+    saveCopyInProfile(profile, file, copy());
     // As Thunderbird's account settings save «Attach the signature from a file»: the flag,
     // the absolute path, and the path relative to the profile, which Thunderbird reads first.
     for (const QString& identity : identities) {
@@ -147,7 +205,8 @@ bool connectProfile(const ThunderbirdProfile& profile, const MailSignature& sign
     if (prefs.bytes() != before) {
         replaceMailSettings(prefsPath, before, prefs.bytes(), prefsPath + BackupSuffix);
     }
-    return true;
+    removeUnusedCopies(profile, prefs);
+    return ProfileResult::Connected;
 }
 
 }  // namespace
@@ -196,8 +255,9 @@ QString relativeDescriptor(const QString& file, const QString& folder)
     return descriptor + to.mid(shared).join(u'/');
 }
 
-ThunderbirdSignatures::ThunderbirdSignatures(QString homeFolder)
+ThunderbirdSignatures::ThunderbirdSignatures(QString homeFolder, PastedSignatureMaker& maker)
     : m_home(std::move(homeFolder))
+    , m_maker(maker)
 {
 }
 
@@ -206,12 +266,12 @@ ThunderbirdSignatures::connectSignature(const MailSignature& signature) const
 {
     bool setUp = false;
     const QString address = signature.email.trimmed();
-    MailClientOutcome outcome{ClientName, address, {}, {}};
-    // Read once, when the first profile with the address needs it.
-    std::optional<MailSignatureCopy> signatureCopy;
-    const auto copy = [&]() -> const MailSignatureCopy& {
+    MailClientOutcome outcome{ClientName, address, {}, {}, {}};
+    // Made once, when the first profile with the address needs it.
+    std::optional<QByteArray> signatureCopy;
+    const auto copy = [&]() -> const QByteArray& {
         if (!signatureCopy)
-            signatureCopy = readMailSignatureCopy(signature.htmlPath);
+            signatureCopy = mailSignatureCopy(signature.htmlPath, m_maker);
         return *signatureCopy;
     };
     QSet<QString> seen;
@@ -239,8 +299,11 @@ ThunderbirdSignatures::connectSignature(const MailSignature& signature) const
                 continue;
             }
             try {
-                if (connectProfile(profile, signature, address, copy))
-                    outcome.connected << profile.name;
+                switch (connectProfile(profile, signature, address, copy)) {
+                case ProfileResult::NoIdentity: break;
+                case ProfileResult::Connected: outcome.connected << profile.name; break;
+                case ProfileResult::Updated: outcome.updated << profile.name; break;
+                }
             } catch (const ReportableError& error) {
                 outcome.problems << error.text();
             }

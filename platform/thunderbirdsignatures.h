@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class PastedSignatureMaker;
+
 /** A Thunderbird profile as its profiles.ini lists it. */
 struct ThunderbirdProfile
 {
@@ -38,26 +40,30 @@ QString relativeDescriptor(const QString& file, const QString& folder);
 class ThunderbirdSignatures
 {
 public:
-    explicit ThunderbirdSignatures(QString homeFolder);
+    /** The copies the profiles keep are made by the maker. */
+    ThunderbirdSignatures(QString homeFolder, PastedSignatureMaker& maker);
 
     /**
      * Makes the signature the one that every identity with its address attaches from a
      * file, stored as Thunderbird's account settings store it (attach_signature,
      * sig_file and sig_file-rel of mail.identity.<id>), in every profile that has such an
-     * identity. The identity attaches the set's HTML file itself where Thunderbird can take
-     * it as it stands; a profile gets a copy in kvarelin-signatures/ instead when the
-     * signature shows local pictures or Thunderbird is sandboxed. Thunderbird puts the
-     * file's text into the message it composes (nsMsgCompose::ProcessSignature), where a
-     * picture named relative to the file shows nothing, so the copy has the pictures
-     * inside as data: URLs, the form Thunderbird itself turns a signature's file: pictures
-     * into (nsMsgCompose::ReplaceFileURLs) and sends as parts of the message; and a snap or
-     * flatpak Thunderbird reads no folder outside its own. A profile's prefs.js is replaced
-     * in one step, the previous one kept as prefs.js.kvarelin-backup, and only when a value
-     * changes; a profile Thunderbird is running with is left alone. Gives nothing when no
-     * profiles.ini is there: Thunderbird is not set up.
+     * identity. The file is the profile's own copy in kvarelin-signatures/, named as the
+     * set's HTML file: Thunderbird puts the file's body into the message it composes
+     * (nsMsgCompose::ProcessSignature), without the head and the body's own style, and a
+     * picture named relative to the file shows nothing there; a snap or flatpak
+     * Thunderbird reads no folder outside its own. So the copy is the form made for pasting
+     * (mailSignatureCopy()), its pictures inside as data: URLs, the form Thunderbird itself
+     * turns a signature's file: pictures into (nsMsgCompose::ReplaceFileURLs) and sends as
+     * parts of the message. A profile's prefs.js is replaced in one step, the previous one
+     * kept as prefs.js.kvarelin-backup, and only when a value changes; copies no identity
+     * attaches any more are removed. While Thunderbird runs with a profile its prefs.js is
+     * left alone: where the identities attach the copy already only the copy is replaced
+     * (updated), else the profile is a problem. Gives nothing when no profiles.ini is
+     * there: Thunderbird is not set up.
      */
     std::optional<MailClientOutcome> connectSignature(const MailSignature& signature) const;
 
 private:
     QString m_home;
+    PastedSignatureMaker& m_maker;
 };

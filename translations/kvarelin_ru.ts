@@ -443,18 +443,6 @@ SIGHUP, SIGINT or SIGTERM.</source>
 <context>
     <name>GenerateCommand</name>
     <message>
-        <source>%1: the signature is now used for %2 (%3).</source>
-        <translation>%1: подпись теперь используется для %2 (%3).</translation>
-    </message>
-    <message>
-        <source>%1: the signature was not connected, as no address was given (--email).</source>
-        <translation>%1: подпись не подключена: адрес не указан (--email).</translation>
-    </message>
-    <message>
-        <source>%1: the signature was not connected, as no identity has the address %2.</source>
-        <translation>%1: подпись не подключена: ни у одной учётной записи нет адреса %2.</translation>
-    </message>
-    <message>
         <source>Makes one signature as a click on the window&apos;s save icon does: fills the template,
 writes the preview copy &lt;Base&gt;.htm into the current directory and, with --files,
 the signature set &lt;Base&gt;.htm, .txt and .rtf into the signature folder and opens
@@ -1091,6 +1079,36 @@ QT_QPA_PLATFORM), движок браузера работает без экра
     </message>
 </context>
 <context>
+    <name>MailClientLines</name>
+    <message>
+        <source>%1: the signature is now used for %2 (%3).</source>
+        <extracomment>%1 the mail program, %2 the address, %3 its profiles or identities</extracomment>
+        <translation>%1: подпись подключена для адреса %2 (%3).</translation>
+    </message>
+    <message>
+        <source>%1: the signature for %2 is updated (%3); a new message shows it.</source>
+        <extracomment>%1 the mail program, %2 the address, %3 its profiles</extracomment>
+        <translation>%1: подпись для адреса %2 обновлена (%3); новое письмо покажет её.</translation>
+    </message>
+    <message>
+        <source>%1: the signature was not connected. %2</source>
+        <extracomment>%1 the mail program, %2 why, a whole sentence</extracomment>
+        <translation>%1: подпись не подключена. %2</translation>
+    </message>
+    <message>
+        <source>%1: the signature was not connected, as no address was given.</source>
+        <translation>%1: подпись не подключена: не указан E-mail.</translation>
+    </message>
+    <message>
+        <source>%1: the signature was not connected, as no identity has the address %2.</source>
+        <translation>%1: подпись не подключена: нет учётной записи с адресом %2.</translation>
+    </message>
+    <message>
+        <source>%1 writes new messages as plain text, where the signature arrives without its look and pictures: choose HTML in Edit → Preferences → Composer Preferences → &quot;Format&quot;.</source>
+        <translation>%1 пишет новые письма простым текстом, и подпись дойдёт без оформления и картинок: выберите HTML в меню Правка → Параметры → Параметры редактора → «Формат».</translation>
+    </message>
+</context>
+<context>
     <name>MozillaPrefs</name>
     <message>
         <source>a &quot;/&quot; that starts no comment</source>
@@ -1505,6 +1523,14 @@ QT_QPA_PLATFORM), движок браузера работает без экра
         <source>The browser engine could not read the text of the document.</source>
         <translation>Движок браузера не смог прочитать текст документа.</translation>
     </message>
+    <message numerus="yes">
+        <source>The browser engine did not answer within %n seconds.</source>
+        <translation>
+            <numerusform>Движок браузера не ответил за %n секунду.</numerusform>
+            <numerusform>Движок браузера не ответил за %n секунды.</numerusform>
+            <numerusform>Движок браузера не ответил за %n секунд.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ThunderbirdSignatures</name>
@@ -1534,6 +1560,13 @@ QT_QPA_PLATFORM), движок браузера работает без экра
     <message>
         <source>The environment variable HOME holds &quot;%1&quot;, which is no absolute path, so the user&apos;s folders cannot be found. Set HOME to the user&apos;s home folder.</source>
         <translation>Переменная окружения HOME содержит «%1», а это не абсолютный путь, поэтому папки пользователя не найти. Задайте в HOME домашнюю папку пользователя.</translation>
+    </message>
+</context>
+<context>
+    <name>WebEnginePastedSignatureMaker</name>
+    <message>
+        <source>The browser engine could not make the signature that mail programs paste.</source>
+        <translation>Движок браузера не смог подготовить подпись, которую вставляют почтовые программы.</translation>
     </message>
 </context>
 </TS>

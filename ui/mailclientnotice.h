@@ -6,8 +6,7 @@
 struct MailClientOutcome;
 
 /**
- * The window's notice of what the mail programs made of a signature set: a line for each
- * program where it is now used, one for each problem, and one for a program that has no
- * identity with the address.
+ * The window's notice of what the mail programs made of a signature set: the lines the
+ * command line prints too (mailClientLines()), one under the other.
  */
 QString mailClientNotice(const QList<MailClientOutcome>& outcomes);

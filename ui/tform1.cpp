@@ -15,6 +15,7 @@
 #include "signatureinput.h"
 #include "signatureservices.h"
 #include "templatesearch.h"
+#include "webenginepastedsignature.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -67,7 +68,8 @@ struct TForm1::PlatformServices
     WebEnginePlainTextConverter plainText;
     LibreOfficeConverter rtf;
     DesktopFolderOpener folderOpener;
-    DesktopMailClients mailClients;
+    WebEnginePastedSignatureMaker pastedSignature;
+    DesktopMailClients mailClients{pastedSignature};
     SignatureServices services{plainText, rtf, folderOpener, &mailClients};
 };
 

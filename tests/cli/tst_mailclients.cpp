@@ -1,14 +1,19 @@
 #include "clirun.h"
 #include "evolutionregistry.h"
+#include "mimemessage.h"
 #include "platformtestmain.h"
 #include "renderedpage.h"
+#include "smtplistener.h"
 #include "testsupport.h"
+#include "textbuffer.h"
 #include "thunderbirdsession.h"
 
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -61,6 +66,24 @@ QByteArray evolutionIdentity(const QByteArray& address, const QByteArray& name)
            + "\nOrganization=\nReplyTo=\nSignatureUid=none\n\n"
              "[Mail Submission]\nSentFolder=folder://local/Sent\nTransportUid=\n";
 }
+
+// The key of Evolution's schema (org.gnome.evolution.mail, Evolution 3.44 and later) that
+// says how its composer writes new messages.
+const QByteArray EvolutionMailSchema =
+    "<schemalist>\n"
+    "  <enum id=\"org.gnome.evolution.mail.ContentEditorMode\">\n"
+    "    <value nick=\"plain-text\" value=\"0\"/>\n"
+    "    <value nick=\"html\" value=\"1\"/>\n"
+    "    <value nick=\"markdown\" value=\"2\"/>\n"
+    "    <value nick=\"markdown-plain-text\" value=\"3\"/>\n"
+    "    <value nick=\"markdown-html\" value=\"4\"/>\n"
+    "  </enum>\n"
+    "  <schema id=\"org.gnome.evolution.mail\" path=\"/org/gnome/evolution/mail/\">\n"
+    "    <key name=\"composer-mode\" enum=\"org.gnome.evolution.mail.ContentEditorMode\">\n"
+    "      <default>'plain-text'</default>\n"
+    "    </key>\n"
+    "  </schema>\n"
+    "</schemalist>\n";
 
 // Opens Thunderbird's composer for a new HTML message from the identity, as the user's
 // "Write" does: the composer puts the identity's signature into the message.
@@ -120,6 +143,104 @@ QByteArrayList linesApartFrom(const QByteArray& prefs, const QByteArray& identit
     return kept;
 }
 
+// Both in standards mode, as the preview and a reader's mail program show them.
+QString inStandardsMode(QString html)
+{
+    if (html.startsWith(QChar(0xFEFF)))
+        html.remove(0, 1);
+    if (!html.trimmed().startsWith(QStringLiteral("<!doctype"), Qt::CaseInsensitive))
+        html.prepend(QStringLiteral("<!DOCTYPE html>\n"));
+    return html;
+}
+
+QString jsonString(const QString& text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+           + QStringLiteral("[0]");
+}
+
+// The computed look of the first text that holds the words; empty when none does.
+QString lookOf(RenderedPage& page, const QString& words)
+{
+    return page
+        .evaluate(QStringLiteral(R"(((words) => {
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    while (walker.nextNode()) {
+        // A mail program may break a long line of its HTML between two words.
+        if (!walker.currentNode.data.replace(/\s+/g, ' ').includes(words))
+            continue;
+        const style = getComputedStyle(walker.currentNode.parentElement);
+        return [style.fontFamily, style.fontSize, style.color, style.fontWeight,
+                style.fontStyle].join(' | ');
+    }
+    return '';
+})(%1))")
+                      .arg(jsonString(words)))
+        .toString();
+}
+
+// The widths the page shows its pictures at, once they have loaded, in their order.
+QList<int> pictureWidths(RenderedPage& page)
+{
+    page.pictures();  // waits for them
+    QList<int> widths;
+    const QVariantList shown =
+        page.evaluate(
+                QStringLiteral("[...document.images].map(i => i.getBoundingClientRect().width)"))
+            .toList();
+    for (const QVariant& width : shown)
+        widths << qRound(width.toDouble());
+    return widths;
+}
+
+QString firstLine(const QString& text)
+{
+    for (const QString& line : text.split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    }
+    return {};
+}
+
+// Thunderbird sends from id1 through a mail server on the loopback port, always as HTML
+// and plain text together, and never waits for a network it thinks is down.
+QByteArray sendingPrefs(quint16 port)
+{
+    return "user_pref(\"mail.smtpservers\", \"smtp1\");\n"
+           "user_pref(\"mail.smtp.defaultserver\", \"smtp1\");\n"
+           "user_pref(\"mail.smtpserver.smtp1.type\", \"smtp\");\n"
+           "user_pref(\"mail.smtpserver.smtp1.hostname\", \"127.0.0.1\");\n"
+           "user_pref(\"mail.smtpserver.smtp1.port\", "
+           + QByteArray::number(port)
+           + ");\n"
+             "user_pref(\"mail.smtpserver.smtp1.authMethod\", 1);\n"
+             "user_pref(\"mail.smtpserver.smtp1.try_ssl\", 0);\n"
+             "user_pref(\"mail.identity.id1.smtpServer\", \"smtp1\");\n"
+             "user_pref(\"mail.identity.id1.fcc\", false);\n"
+             "user_pref(\"mail.default_send_format\", 3);\n"
+             "user_pref(\"network.manage-offline-status\", false);\n"
+             "user_pref(\"offline.startup_state\", 2);\n";
+}
+
+// The message's HTML with each cid: picture as the data: URL of its part, so that the
+// browser engine shows what a reader's mail program shows.
+QString htmlWithParts(const QList<MimePart>& parts)
+{
+    QString html;
+    for (const MimePart& part : parts) {
+        if (part.type == "text/html")
+            html = part.text();
+    }
+    for (const MimePart& part : parts) {
+        if (!part.contentId.isEmpty())
+            html.replace(QStringLiteral("cid:") + QString::fromLatin1(part.contentId),
+                         QStringLiteral("data:") + QString::fromLatin1(part.type)
+                             + QStringLiteral(";base64,")
+                             + QString::fromLatin1(part.body.toBase64()));
+    }
+    return html;
+}
+
 }  // namespace
 
 class TestMailClients : public QObject
@@ -129,6 +250,7 @@ class TestMailClients : public QObject
 private slots:
     void init();
     void thunderbirdTakesTheSignature();
+    void theRecipientSeesThePreview();
     void evolutionRegistryTakesTheSignature();
     void picturesReachTheMailPrograms();
     void withoutAppDataTheSetGoesToTheDataFolder();
@@ -203,10 +325,26 @@ void TestMailClients::makeThunderbirdProfile()
 void TestMailClients::thunderbirdTakesTheSignature()
 {
     makeThunderbirdProfile();
-    // Thunderbird writes its prefs.js its own way: the file the program then meets.
+    const QString copy = profile() + QStringLiteral("/kvarelin-signatures/Ivanov_Ivan.htm");
+    // Thunderbird writes its prefs.js its own way: the file the program then meets. While
+    // it runs with an identity that does not attach the signature yet, the set is written
+    // but the profile is left alone, and the line says why: Thunderbird would write its own
+    // settings over it when it closes.
     {
         ThunderbirdSession thunderbird(profile(), environment());
         QVERIFY2(thunderbird.isReady(), qPrintable(thunderbird.errorText()));
+        const CliRun running = generate(QStringLiteral("Инженер"));
+        QCOMPARE(running.exitCode, 1);
+        QCOMPARE(lines(running.err).size(), 1);
+        QVERIFY2(running.err.startsWith(QStringLiteral(
+                     "warning: Thunderbird: the signature was not connected. Thunderbird is "
+                     "running with the profile \"default\"")),
+                 qPrintable(running.err));
+        QVERIFY(running.err.contains(QStringLiteral("Close Thunderbird")));
+        // Thunderbird itself may write the file meanwhile; the program has not.
+        QVERIFY(!readBytes(profile() + QStringLiteral("/prefs.js")).contains("kvarelin"));
+        QVERIFY(!QFileInfo::exists(profile() + QStringLiteral("/prefs.js.kvarelin-backup")));
+        QVERIFY(!QFileInfo::exists(copy));
         QVERIFY(thunderbird.quit());
     }
     const QByteArray before = readBytes(profile() + QStringLiteral("/prefs.js"));
@@ -217,37 +355,145 @@ void TestMailClients::thunderbirdTakesTheSignature()
     QCOMPARE(run.exitCode, 0);
     const QString html = signatureFolder() + QStringLiteral("Ivanov_Ivan.htm");
     QVERIFY2(lines(run.out).contains(html), qPrintable(run.out));
-    QCOMPARE(lines(run.err), QStringList{QStringLiteral("Thunderbird: the signature is now used "
-                                                        "for ivanov@example.ru (default).")});
+    QCOMPARE(lines(run.err), QStringList{QStringLiteral("note: Thunderbird: the signature is now "
+                                                        "used for ivanov@example.ru (default).")});
     // Only the identity's settings changed; the previous file is the backup.
     const QByteArray after = readBytes(profile() + QStringLiteral("/prefs.js"));
     QCOMPARE(linesApartFrom(after, "id1"), linesApartFrom(before, "id1"));
     QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js.kvarelin-backup")), before);
 
-    // Thunderbird itself: the matching identity attaches the .htm, the other one nothing.
+    // Thunderbird itself: the matching identity attaches the profile's copy, the other one
+    // nothing.
     ThunderbirdSession thunderbird(profile(), environment());
     QVERIFY2(thunderbird.isReady(), qPrintable(thunderbird.errorText()));
     const QJsonValue identities = thunderbird.execute(IdentitiesScript);
     QVERIFY2(!identities.isUndefined(), qPrintable(thunderbird.errorText()));
     QCOMPARE(identities.toArray(),
              (QJsonArray{QJsonArray{QStringLiteral("id1"), QStringLiteral("Ivanov@Example.RU"),
-                                    true, html, QStringLiteral("text/html")},
+                                    true, copy, QStringLiteral("text/html")},
                          QJsonArray{QStringLiteral("id2"), QStringLiteral("petrov@example.ru"),
                                     false, QJsonValue::Null, QJsonValue::Null}}));
 
-    // While Thunderbird runs, a second run writes the set but leaves the profile alone,
-    // and says why; Thunderbird would write its own settings over it when it closes.
+    // While Thunderbird runs, a second run replaces only the copy the identity already
+    // attaches: prefs.js stays Thunderbird's, and the next message has the new signature.
     const QByteArray running = readBytes(profile() + QStringLiteral("/prefs.js"));
     const CliRun second = generate(QStringLiteral("Ведущий инженер"));
-    QCOMPARE(second.exitCode, 1);
-    QCOMPARE(lines(second.err).size(), 1);
-    QVERIFY2(second.err.startsWith(QStringLiteral("warning: Thunderbird: Thunderbird is running "
-                                                  "with the profile \"default\"")),
-             qPrintable(second.err));
-    QVERIFY(second.err.contains(QStringLiteral("Close Thunderbird")));
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(lines(second.err),
+             QStringList{QStringLiteral("note: Thunderbird: the signature for ivanov@example.ru is "
+                                        "updated (default); a new message shows it.")});
     QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js")), running);
     QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js.kvarelin-backup")), before);
     QVERIFY(fromWindows1251(readBytes(html)).contains(QStringLiteral("Ведущий инженер")));
+    QVERIFY2(thunderbird.execute(ComposeScript).toBool(), qPrintable(thunderbird.errorText()));
+    QJsonValue composed;
+    const QDeadlineTimer deadline(120000);
+    do {
+        QTest::qWait(500);
+        composed = thunderbird.execute(ComposedScript);
+    } while (composed.isNull() && !deadline.hasExpired());
+    QVERIFY2(composed.isObject(), qPrintable(thunderbird.errorText()));
+    QVERIFY2(
+        composed[QStringLiteral("text")].toString().contains(QStringLiteral("Ведущий инженер")),
+        qPrintable(composed[QStringLiteral("text")].toString()));
+    QVERIFY(thunderbird.quit());
+}
+
+void TestMailClients::theRecipientSeesThePreview()
+{
+    // The three samples, an Outlook signature whose look is in classes of its head, and
+    // one of Outlook's with a picture.
+    const QString source = qEnvironmentVariable("KVARELIN_SOURCE_DIR");
+    const QStringList samples{QStringLiteral("corporate_template.htm"),
+                              QStringLiteral("classic_template.htm"),
+                              QStringLiteral("compact_template.htm")};
+    const QStringList fixtures{QStringLiteral("outlook_styles_cp1251_template.htm"),
+                               QStringLiteral("outlook_pictures_template.htm"),
+                               QStringLiteral("outlook_pictures_template_files/image001.png"),
+                               QStringLiteral("outlook_pictures_template_files/image002.png")};
+    QVERIFY(QDir().mkpath(path(QStringLiteral("work/outlook_pictures_template_files"))));
+    for (const QString& name : samples)
+        QVERIFY(QFile::copy(source + QStringLiteral("/templates/") + name,
+                            path(QStringLiteral("work/")) + name));
+    for (const QString& name : fixtures)
+        QVERIFY(QFile::copy(source + QStringLiteral("/tests/fixtures/") + name,
+                            path(QStringLiteral("work/")) + name));
+
+    SmtpListener smtp;
+    QVERIFY(smtp.port() != 0);
+    makeThunderbirdProfile();
+    QVERIFY(writeBytes(profile() + QStringLiteral("/prefs.js"), Prefs + sendingPrefs(smtp.port())));
+    const QStringList mobile{QStringLiteral("--mobile"), QStringLiteral("8 912 345-67-89")};
+    // Connected before Thunderbird starts; with it running, each run replaces the copy.
+    QCOMPARE(generate(QStringLiteral("Инженер"), mobile, samples[0]).exitCode, 0);
+    ThunderbirdSession thunderbird(profile(), environment());
+    QVERIFY2(thunderbird.isReady(), qPrintable(thunderbird.errorText()));
+
+    for (const QString& name : samples + fixtures.mid(0, 2)) {
+        const CliRun run = generate(QStringLiteral("Инженер"), mobile, name);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+        // Written from the identity and sent, as the user's "Write" and "Send" do.
+        const qsizetype sent = smtp.messages().size();
+        QVERIFY2(thunderbird.execute(ComposeScript).toBool(), qPrintable(thunderbird.errorText()));
+        QJsonValue composed;
+        const QDeadlineTimer deadline(120000);
+        do {
+            QTest::qWait(500);
+            composed = thunderbird.execute(ComposedScript);
+        } while (composed.isNull() && !deadline.hasExpired());
+        QVERIFY2(composed.isObject(), qPrintable(thunderbird.errorText()));
+        QVERIFY(thunderbird
+                    .execute(QStringLiteral("Services.wm.getMostRecentWindow(\"msgcompose\")"
+                                            ".goDoCommand(\"cmd_sendNow\"); return true;"))
+                    .toBool());
+        while (smtp.messages().size() == sent && !deadline.hasExpired())
+            QTest::qWait(200);
+        QVERIFY2(smtp.messages().size() > sent, qPrintable(name));
+        const QList<MimePart> parts = mimeParts(smtp.messages().last());
+
+        // The received HTML beside the preview of the set's file: the same look.
+        TextBuffer set;
+        set.Load(signatureFolder() + QStringLiteral("Ivanov_Ivan.htm"));
+        RenderedPage preview(inStandardsMode(set.GetText()),
+                             QUrl::fromLocalFile(signatureFolder()));
+        RenderedPage received(inStandardsMode(htmlWithParts(parts)), QUrl());
+        QVERIFY(preview.isLoaded() && received.isLoaded());
+        int compared = 0;
+        for (const QString& words : {QStringLiteral("Иванов Иван"), QStringLiteral("Инженер"),
+                                     QStringLiteral("912 345 67 89")}) {
+            const QString look = lookOf(preview, words);
+            if (look.isEmpty())
+                continue;
+            QCOMPARE(lookOf(received, words), look);
+            ++compared;
+        }
+        QVERIFY2(compared >= 2, qPrintable(name));
+        // Each picture is a part of the message, shown as wide as in the preview.
+        const QList<int> widths = pictureWidths(preview);
+        QCOMPARE(pictureWidths(received), widths);
+        if (!widths.isEmpty())
+            QVERIFY(std::any_of(parts.begin(), parts.end(),
+                                [](const MimePart& part) { return !part.contentId.isEmpty(); }));
+
+        // The plain text begins with the signature (after Thunderbird's own "-- "), no
+        // title before it and no byte-order mark.
+        QString plain;
+        for (const MimePart& part : parts) {
+            if (part.type == "text/plain")
+                plain = part.text();
+        }
+        QVERIFY2(!plain.contains(QChar(0xFEFF)), qPrintable(name));
+        QStringList plainLines = plain.trimmed().split(QStringLiteral("\r\n"));
+        if (!plainLines.isEmpty() && plainLines.first().trimmed() == QStringLiteral("--"))
+            plainLines.removeFirst();
+        // Thunderbird writes bold text *so* in plain text.
+        QString signatureStart = firstLine(plainLines.join(u'\n'));
+        if (signatureStart.startsWith(u'*'))
+            signatureStart.remove(u'*');
+        QVERIFY2(signatureStart.startsWith(firstLine(preview.text())),
+                 qPrintable(name + QStringLiteral(": ") + plain.left(200)));
+    }
     QVERIFY(thunderbird.quit());
 }
 
@@ -267,11 +513,41 @@ void TestMailClients::evolutionRegistryTakesTheSignature()
     QVERIFY2(registry.isRunning(), qPrintable(registry.errorText()));
     QVERIFY(registry.sources().value(QStringLiteral("f3a1")).contains("SignatureUid=none"));
 
-    const CliRun run = generate(QStringLiteral("Инженер"));
+    // Evolution's composer settings, as Evolution's schema keeps them (the test's copy of
+    // its key, as Evolution itself is not installed here), in GLib's key-file backend:
+    // plain text, as Debian's Evolution writes by default.
+    QProcessEnvironment withSettings = environment();
+    const QString schemas = path(QStringLiteral("schemas"));
+    QVERIFY(QDir().mkpath(schemas));
+    QVERIFY(writeBytes(schemas + QStringLiteral("/org.gnome.evolution.mail.gschema.xml"),
+                       EvolutionMailSchema));
+    QCOMPARE(QProcess::execute(QStringLiteral("glib-compile-schemas"), {schemas}), 0);
+    withSettings.insert(QStringLiteral("GSETTINGS_SCHEMA_DIR"), schemas);
+    withSettings.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+    const auto generateWithSettings = [&] {
+        return runProgram(QStringLiteral(KVARELIN_CLI),
+                          {QStringLiteral("generate"), QStringLiteral("--template"),
+                           QStringLiteral("word_cp1251_template.htm"), QStringLiteral("--name"),
+                           QStringLiteral("Иванов Иван"), QStringLiteral("--position"),
+                           QStringLiteral("Инженер"), QStringLiteral("--email"), Address,
+                           QStringLiteral("--files"), QStringLiteral("--no-open")},
+                          path(QStringLiteral("work")), withSettings);
+    };
+    const CliRun run = generateWithSettings();
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(lines(run.err), QStringList{QStringLiteral("Evolution: the signature is now used "
-                                                        "for ivanov@example.ru "
-                                                        "(Ivanov@example.RU).")});
+    QCOMPARE(lines(run.err),
+             (QStringList{QStringLiteral("note: Evolution: the signature is now used for "
+                                         "ivanov@example.ru (Ivanov@example.RU)."),
+                          QStringLiteral("note: Evolution writes new messages as plain text, "
+                                         "where the signature arrives without its look and "
+                                         "pictures: choose HTML in Edit → Preferences → "
+                                         "Composer Preferences → \"Format\".")}));
+    // The user's setting is the user's: nothing was written.
+    const QString keyfile = home() + QStringLiteral("/.config/glib-2.0/settings/keyfile");
+    QVERIFY(!QFileInfo::exists(keyfile));
+    // In HTML, as the user may have set it, there is nothing to say.
+    QVERIFY(writeBytes(keyfile, "[org/gnome/evolution/mail]\ncomposer-mode='html'\n"));
+    QCOMPARE(lines(generateWithSettings().err).size(), 1);
 
     // The registry, running all along, takes up the new signature and the identity's link.
     const QString signatureUid = QStringLiteral("kvarelin-signature-f3a1");
@@ -292,10 +568,23 @@ void TestMailClients::evolutionRegistryTakesTheSignature()
     QVERIFY(
         held.value(signatureUid).contains(QStringLiteral("DisplayName=Ivanov_Ivan (Kvarelin)")));
     QVERIFY(held.value(QStringLiteral("b7c2")).contains(QStringLiteral("SignatureUid=none")));
-    // Its content is the set's HTML in UTF-8, as Evolution keeps signatures.
-    const QByteArray html = readBytes(signatureFolder() + QStringLiteral("Ivanov_Ivan.htm"));
-    QCOMPARE(readBytes(home() + QStringLiteral("/.config/evolution/signatures/") + signatureUid),
-             fromWindows1251(html).toUtf8());
+    // Its content is in UTF-8, as Evolution keeps signatures, declares no other charset,
+    // and shown alone, as Evolution's composer shows it, looks as the preview of the set.
+    const QByteArray content =
+        readBytes(home() + QStringLiteral("/.config/evolution/signatures/") + signatureUid);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QVERIFY(QString(utf8.decode(content)).contains(u"Иванов Иван"));
+    QVERIFY(!utf8.hasError());
+    QVERIFY(!content.contains("charset"));
+    TextBuffer set;
+    set.Load(signatureFolder() + QStringLiteral("Ivanov_Ivan.htm"));
+    RenderedPage preview(inStandardsMode(set.GetText()), QUrl::fromLocalFile(signatureFolder()));
+    RenderedPage alone(inStandardsMode(QString::fromUtf8(content)), QUrl());
+    QVERIFY(preview.isLoaded() && alone.isLoaded());
+    for (const QString& words : {QStringLiteral("Иванов Иван"), QStringLiteral("Инженер")}) {
+        QVERIFY(!lookOf(preview, words).isEmpty());
+        QCOMPARE(lookOf(alone, words), lookOf(preview, words));
+    }
 }
 
 void TestMailClients::picturesReachTheMailPrograms()
@@ -408,15 +697,17 @@ void TestMailClients::aFailedRtfStillConnectsTheNewHtml()
 
     const CliRun run = generate(QStringLiteral("Инженер"));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("Thunderbird: the signature is now used for "
+    QVERIFY2(run.err.contains(QStringLiteral("note: Thunderbird: the signature is now used for "
                                              "ivanov@example.ru (default).")),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("Ivanov_Ivan.rtf")), qPrintable(run.err));
     QCOMPARE(readBytes(rtf), QByteArray("{\\rtf1 old}"));
     const QString html = signatureFolder() + QStringLiteral("Ivanov_Ivan.htm");
     QVERIFY(fromWindows1251(readBytes(html)).contains(QStringLiteral("Инженер")));
+    const QString copy = profile() + QStringLiteral("/kvarelin-signatures/Ivanov_Ivan.htm");
     QVERIFY(readBytes(profile() + QStringLiteral("/prefs.js"))
-                .contains("\"mail.identity.id1.sig_file\", \"" + html.toUtf8() + "\""));
+                .contains("\"mail.identity.id1.sig_file\", \"" + copy.toUtf8() + "\""));
+    QVERIFY(QString::fromUtf8(readBytes(copy)).contains(QStringLiteral("Инженер")));
 }
 
 void TestMailClients::batchAndNoMailClientLeaveThemAlone()

@@ -1,5 +1,6 @@
 #include "desktopmailclients.h"
 #include "evolutionsignatures.h"
+#include "pastedsignature.h"
 #include "testsupport.h"
 #include "thunderbirdsignatures.h"
 
@@ -61,6 +62,20 @@ QByteArray identitySource(const QString& address)
            + "\nAliases=\nName=Иванов Иван\nOrganization=\nReplyTo=\nSignatureUid=none\n";
 }
 
+// The form for pasting stands out around the HTML it was made of: these cases are about the
+// mail programs' files, which must hold that form. The form itself is made and shown in the
+// real browser engine by tst_pastedsignature, and reaches the real mail programs in
+// tst_mailclients; here the engine could not run in the forked user's process.
+class MarkedPaste : public PastedSignatureMaker
+{
+public:
+    QString pastedSignature(const QString& html) override { return paste(html); }
+    static QString paste(const QString& html)
+    {
+        return QStringLiteral("<div class=\"pasted\">") + html + QStringLiteral("</div>");
+    }
+};
+
 // File operations checked as an ordinary user's, for the calling thread, while it lives:
 // root's rights would make a read-only folder writable.
 class ScopedOrdinaryUser
@@ -113,6 +128,7 @@ private:
 
     std::optional<ScopedCodePage> m_codePage;  // a Linux desktop's, for the whole program
     std::unique_ptr<QTemporaryDir> m_dir;
+    MarkedPaste m_maker;
 };
 
 void TestMailClientFiles::initTestCase()
@@ -159,7 +175,8 @@ void TestMailClientFiles::makeEvolution()
 
 void TestMailClientFiles::nothingSetUpGivesNoOutcome()
 {
-    DesktopMailClients clients(path(QStringLiteral("home")), path(QStringLiteral("config")));
+    DesktopMailClients clients(path(QStringLiteral("home")), path(QStringLiteral("config")),
+                               m_maker);
     QCOMPARE(clients.connectSignature(signature()).size(), 0);
     // GNOME keeps calendars as sources too: without a mail identity Evolution is not used.
     QVERIFY(QDir().mkpath(sources()));
@@ -172,20 +189,25 @@ void TestMailClientFiles::nothingSetUpGivesNoOutcome()
 void TestMailClientFiles::thunderbirdIdentitiesWithTheAddress()
 {
     makeThunderbird();
+    // Copies an earlier run made for a name no identity attaches any more, and a file of
+    // the user's own beside them.
+    const QString copies = profile() + QStringLiteral("/kvarelin-signatures/");
+    QVERIFY(QDir().mkpath(copies));
+    QVERIFY(writeBytes(copies + QStringLiteral("Ivanova_Anna.htm"), "<p>Иванова</p>"));
+    QVERIFY(writeBytes(copies + QStringLiteral("notes.txt"), "mine"));
     const QByteArray before = prefsFile(Address);
     const std::optional<MailClientOutcome> outcome =
-        ThunderbirdSignatures(path(QStringLiteral("home"))).connectSignature(signature());
+        ThunderbirdSignatures(path(QStringLiteral("home")), m_maker).connectSignature(signature());
     QVERIFY(outcome);
     QCOMPARE(outcome->client, QStringLiteral("Thunderbird"));
     QCOMPARE(outcome->address, QStringLiteral("Ivanov@Example.ru"));
     QCOMPARE(outcome->connected, QStringList{QStringLiteral("default")});
     QCOMPARE(outcome->problems, QStringList());
 
-    // id1 and id3 have the address (id9 belongs to no account); each gets the three values,
-    // the path relative to the profile as Thunderbird reads it first.
-    const QByteArray file =
-        path(QStringLiteral("home/.local/share/kvarelin/signatures/Ivanov_Ivan.htm")).toUtf8();
-    const QByteArray relative = "[ProfD]../../.local/share/kvarelin/signatures/Ivanov_Ivan.htm";
+    // id1 and id3 have the address (id9 belongs to no account); each gets the three values
+    // for the profile's copy, the path relative to the profile as Thunderbird reads it first.
+    const QByteArray file = (copies + QStringLiteral("Ivanov_Ivan.htm")).toUtf8();
+    const QByteArray relative = "[ProfD]kvarelin-signatures/Ivanov_Ivan.htm";
     QByteArray expected = before;
     expected.replace("\"Иванов Иван\");\nuser_pref(\"mail.identity.id1.useremail\", \""
                          + Address.toUtf8() + "\");\n",
@@ -203,11 +225,17 @@ void TestMailClientFiles::thunderbirdIdentitiesWithTheAddress()
                          + relative + "\");\n");
     QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js")), expected);
     QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js.kvarelin-backup")), before);
+    // The copy is the form made for pasting, in UTF-8; the unused copy is gone, the user's
+    // file is not.
+    QCOMPARE(readBytes(QString::fromUtf8(file)),
+             MarkedPaste::paste(QStringLiteral("<p>Иванов</p>\r\n")).toUtf8());
+    QCOMPARE(folderEntries(copies),
+             (QStringList{QStringLiteral("Ivanov_Ivan.htm"), QStringLiteral("notes.txt")}));
 
     // A second run finds everything in place and writes nothing, the backup included.
     QVERIFY(QFile::remove(profile() + QStringLiteral("/prefs.js.kvarelin-backup")));
     const std::optional<MailClientOutcome> again =
-        ThunderbirdSignatures(path(QStringLiteral("home"))).connectSignature(signature());
+        ThunderbirdSignatures(path(QStringLiteral("home")), m_maker).connectSignature(signature());
     QCOMPARE(again->connected, QStringList{QStringLiteral("default")});
     QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js")), expected);
     QVERIFY(!QFile::exists(profile() + QStringLiteral("/prefs.js.kvarelin-backup")));
@@ -216,7 +244,7 @@ void TestMailClientFiles::thunderbirdIdentitiesWithTheAddress()
     MailSignature other = signature();
     other.email = QStringLiteral("sidorov@example.ru");
     const std::optional<MailClientOutcome> none =
-        ThunderbirdSignatures(path(QStringLiteral("home"))).connectSignature(other);
+        ThunderbirdSignatures(path(QStringLiteral("home")), m_maker).connectSignature(other);
     QVERIFY(none && none->connected.isEmpty() && none->problems.isEmpty());
     QCOMPARE(readBytes(profile() + QStringLiteral("/prefs.js")), expected);
 }
@@ -230,10 +258,10 @@ void TestMailClientFiles::sandboxedThunderbirdReadsACopyInItsProfile()
     QVERIFY(writeBytes(snap + QStringLiteral("/x1.default/prefs.js"), prefsFile(Address)));
 
     const std::optional<MailClientOutcome> outcome =
-        ThunderbirdSignatures(path(QStringLiteral("home"))).connectSignature(signature());
+        ThunderbirdSignatures(path(QStringLiteral("home")), m_maker).connectSignature(signature());
     QCOMPARE(outcome->connected, QStringList{QStringLiteral("snap profile")});
     const QString copy = snap + QStringLiteral("/x1.default/kvarelin-signatures/Ivanov_Ivan.htm");
-    QCOMPARE(readBytes(copy), readBytes(signature().htmlPath));
+    QCOMPARE(readBytes(copy), MarkedPaste::paste(QStringLiteral("<p>Иванов</p>\r\n")).toUtf8());
     const QByteArray prefs = readBytes(snap + QStringLiteral("/x1.default/prefs.js"));
     QVERIFY(
         prefs.contains("user_pref(\"mail.identity.id1.sig_file\", \"" + copy.toUtf8() + "\");"));
@@ -266,7 +294,7 @@ void TestMailClientFiles::copiesHaveThePicturesInside()
     QVERIFY(writeBytes(signature().htmlPath, set));
 
     const QList<MailClientOutcome> outcomes =
-        DesktopMailClients(path(QStringLiteral("home")), path(QStringLiteral("config")))
+        DesktopMailClients(path(QStringLiteral("home")), path(QStringLiteral("config")), m_maker)
             .connectSignature(signature());
     QCOMPARE(outcomes.size(), 2);
     for (const MailClientOutcome& outcome : outcomes) {
@@ -283,17 +311,17 @@ void TestMailClientFiles::copiesHaveThePicturesInside()
                      QStringLiteral("<img src=") + inside + u'>');
     expected.replace(QStringLiteral("background=\"Ivanov_Ivan_files/image001.png\""),
                      QStringLiteral("background=") + inside);
-    // Thunderbird attaches a copy in its profile, in the encoding its <meta> declares.
+    // Thunderbird attaches a copy in its profile: the form made for pasting, in UTF-8.
     const QString copy = profile() + QStringLiteral("/kvarelin-signatures/Ivanov_Ivan.htm");
-    QCOMPARE(readBytes(copy), windows1251.encode(expected));
+    QCOMPARE(readBytes(copy), MarkedPaste::paste(expected).toUtf8());
     const QByteArray prefs = readBytes(profile() + QStringLiteral("/prefs.js"));
     QVERIFY(
         prefs.contains("user_pref(\"mail.identity.id1.sig_file\", \"" + copy.toUtf8() + "\");"));
     QVERIFY(prefs.contains("user_pref(\"mail.identity.id1.sig_file-rel\", "
                            "\"[ProfD]kvarelin-signatures/Ivanov_Ivan.htm\");"));
-    // Evolution keeps the same text in UTF-8.
+    // Evolution keeps the same.
     QCOMPARE(readBytes(path(QStringLiteral("config/evolution/signatures/kvarelin-signature-1a2b"))),
-             expected.toUtf8());
+             MarkedPaste::paste(expected).toUtf8());
     // The set itself stays as Outlook and the shared folder's readers expect it.
     QCOMPARE(readBytes(signature().htmlPath), set);
 }
@@ -312,8 +340,9 @@ void TestMailClientFiles::thunderbirdBadInputChangesNothing_data()
     // Reading a pipe would wait for ever.
     QTest::newRow("prefs.js that is a pipe")
         << QStringLiteral("pipe") << QStringLiteral("prefs.js");
+    // The profile's copy is made first, and cannot be.
     QTest::newRow("a read-only profile")
-        << QStringLiteral("read-only") << QStringLiteral("prefs.js.kvarelin-backup");
+        << QStringLiteral("read-only") << QStringLiteral("kvarelin-signatures");
     QTest::newRow("an unreadable profile")
         << QStringLiteral("unreadable") << QStringLiteral("prefs.js");
     // Refused before the backup or a copy is made in the profile.
@@ -363,7 +392,8 @@ void TestMailClientFiles::thunderbirdBadInputChangesNothing()
     std::optional<MailClientOutcome> outcome;
     {
         const ScopedOrdinaryUser user;
-        outcome = ThunderbirdSignatures(path(QStringLiteral("home"))).connectSignature(signature());
+        outcome = ThunderbirdSignatures(path(QStringLiteral("home")), m_maker)
+                      .connectSignature(signature());
     }
     QFile::setPermissions(profile(), readOnly | QFile::WriteOwner);
     QFile::setPermissions(prefs, QFile::ReadOwner | QFile::WriteOwner);
@@ -384,7 +414,7 @@ void TestMailClientFiles::evolutionIdentityWithTheAddress()
     // Evolution cannot load a broken file either, which cannot be the identity looked for.
     QVERIFY(writeBytes(sources() + QStringLiteral("/broken.source"), "[Data Source\n"));
     const QByteArray petrov = readBytes(sources() + QStringLiteral("/3c4d.source"));
-    EvolutionSignatures evolution(path(QStringLiteral("config")));
+    EvolutionSignatures evolution(path(QStringLiteral("config")), m_maker);
     const std::optional<MailClientOutcome> outcome = evolution.connectSignature(signature());
     QVERIFY(outcome);
     QCOMPARE(outcome->client, QStringLiteral("Evolution"));
@@ -392,9 +422,10 @@ void TestMailClientFiles::evolutionIdentityWithTheAddress()
     QCOMPARE(outcome->problems, QStringList());
 
     const QString uid = QStringLiteral("kvarelin-signature-1a2b");
-    // The content as Evolution saves its signatures: UTF-8, whatever the set's encoding.
+    // The form for pasting, as Evolution saves its signatures: UTF-8, whatever the set's
+    // encoding, without a byte-order mark.
     QCOMPARE(readBytes(path(QStringLiteral("config/evolution/signatures/")) + uid),
-             QStringLiteral("<p>Иванов</p>\r\n").toUtf8());
+             MarkedPaste::paste(QStringLiteral("<p>Иванов</p>\r\n")).toUtf8());
     QCOMPARE(readBytes(sources() + u'/' + uid + QStringLiteral(".source")),
              QByteArray("[Data Source]\nDisplayName=Ivanov_Ivan (Kvarelin)\nEnabled=true\n"
                         "Parent=\n\n[Mail Signature]\nMimeType=text/html\n"));
@@ -410,7 +441,7 @@ void TestMailClientFiles::evolutionIdentityWithTheAddress()
     QVERIFY(writeBytes(signature().htmlPath, "\xEF\xBB\xBF<p>Иванов, директор</p>\r\n"));
     QCOMPARE(evolution.connectSignature(signature())->connected, QStringList{Address});
     QCOMPARE(readBytes(path(QStringLiteral("config/evolution/signatures/")) + uid),
-             QByteArray("<p>Иванов, директор</p>\r\n"));
+             MarkedPaste::paste(QStringLiteral("<p>Иванов, директор</p>\r\n")).toUtf8());
     QVERIFY(!QFile::exists(sources() + QStringLiteral("/1a2b.source.kvarelin-backup")));
 }
 
@@ -464,7 +495,8 @@ void TestMailClientFiles::evolutionBadInputChangesNothing()
     std::optional<MailClientOutcome> outcome;
     {
         const ScopedOrdinaryUser user;
-        outcome = EvolutionSignatures(path(QStringLiteral("config"))).connectSignature(signature());
+        outcome = EvolutionSignatures(path(QStringLiteral("config")), m_maker)
+                      .connectSignature(signature());
     }
     QFile::setPermissions(sources(), readOnly | QFile::WriteOwner);
 
@@ -516,7 +548,8 @@ void TestMailClientFiles::settingsBehindALinkAreWrittenThrough()
     }
 
     const auto connect = [this] {
-        DesktopMailClients clients(path(QStringLiteral("home")), path(QStringLiteral("config")));
+        DesktopMailClients clients(path(QStringLiteral("home")), path(QStringLiteral("config")),
+                                   m_maker);
         const QList<MailClientOutcome> outcomes = clients.connectSignature(signature());
         return outcomes.size() == 2
                && std::all_of(outcomes.begin(), outcomes.end(),

@@ -109,6 +109,7 @@ private slots:
     void everyPersonOfABatchGetsThePictures();
     void commandLineWarnsOfAMissingPicture();
     void linkAtThePictureFolderIsReplaced();
+    void picturesNoLongerNamedGo();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -379,6 +380,35 @@ void TestSignaturePictures::linkAtThePictureFolderIsReplaced()
     QVERIFY(pictures.isDir() && !pictures.isSymLink());
     QCOMPARE(readBytes(pictures.filePath() + QStringLiteral("/image001.png")),
              readBytes(path(QStringLiteral("templates/img/logo.png"))));
+}
+
+void TestSignaturePictures::picturesNoLongerNamedGo()
+{
+    // Pictures an earlier run wrote that the new .htm no longer names go; what the program
+    // never names (another name, another extension) stays, and so does the folder with it.
+    const QString folder = path(QStringLiteral("Signatures/"));
+    const QString pictures = folder + QStringLiteral("Ivanov_Ivan_files/");
+    QVERIFY(QDir().mkpath(pictures));
+    for (const char* name : {"image007.png", "logo.png", "image.png", "image001.png.txt"})
+        QVERIFY(writeBytes(pictures + QString::fromLatin1(name), "the user's"));
+    RecordingHost host;
+    LibreOfficeConverter rtf({QString(), m_profile.path()});
+    SignatureServices services{m_plainText, rtf, m_opener};
+    const ScopedCurrentDir cwd(path(QStringLiteral("templates")));
+    const QStringList usersOwn{QStringLiteral("image.png"), QStringLiteral("image001.png.txt"),
+                               QStringLiteral("logo.png")};
+
+    GenerateSignature(person(QStringLiteral("relative_logo_template.htm")), host, services, folder);
+    QCOMPARE(host.notices, QStringList());
+    QStringList expected =
+        usersOwn + QStringList{QStringLiteral("image001.png"), QStringLiteral("image002.png")};
+    expected.sort();
+    QCOMPARE(folderEntries(pictures), expected);
+
+    // A template without pictures: none of the set's are left.
+    GenerateSignature(person(QStringLiteral("word_cp1251_template.htm")), host, services, folder);
+    QCOMPARE(host.notices, QStringList());
+    QCOMPARE(folderEntries(pictures), usersOwn);
 }
 
 KVARELIN_PLATFORM_TEST_MAIN(TestSignaturePictures)

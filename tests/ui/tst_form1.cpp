@@ -663,9 +663,10 @@ void TestForm1::withoutAppDataTheSetGoesToTheDataFolderAndTheMailClients()
                  "Thunderbird: подпись подключена для адреса ivanov@example.ru (default).\n"
                  "Evolution: подпись не подключена: нет учётной записи с адресом "
                  "ivanov@example.ru.")});
+    // The profile's own copy, made for pasting, of the set's .htm.
     QVERIFY(readBytes(profile + QStringLiteral("/prefs.js"))
-                .contains("user_pref(\"mail.identity.id1.sig_file\", \"" + folder.toUtf8()
-                          + "/Ivanov_Ivan.htm\");"));
+                .contains("user_pref(\"mail.identity.id1.sig_file\", \"" + profile.toUtf8()
+                          + "/kvarelin-signatures/Ivanov_Ivan.htm\");"));
 }
 
 int main(int argc, char* argv[])
