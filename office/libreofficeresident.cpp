@@ -2,7 +2,7 @@
 
 #include "libreofficeprofile.h"
 #include "libreofficesockets.h"
-#include "officehelper/officeprotocol.h"
+#include "helper/officeprotocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
