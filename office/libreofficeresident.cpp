@@ -1,8 +1,8 @@
 #include "libreofficeresident.h"
 
+#include "helper/officeprotocol.h"
 #include "libreofficeprofile.h"
 #include "libreofficesockets.h"
-#include "helper/officeprotocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
