@@ -66,6 +66,9 @@ failed=()
 for fuzzer in "${fuzzers[@]}"; do
     echo "== $fuzzer: ${fuzz_seconds}s"
     cp -r "fuzz/corpus/$fuzzer" "$work/$fuzzer"
+    while read -r target seed; do
+        if [ "$target" = "$fuzzer" ]; then cp "$seed" "$work/$fuzzer/"; fi
+    done < <(grep -v '^#' fuzz/shared-seeds.txt)
     # TMPDIR: the temporary files of a target that crashed go with the rest.
     if ! TMPDIR="$work/tmp" "$fuzz_build/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" \
         -timeout=30 -print_final_stats=1 -artifact_prefix="$artifacts/$fuzzer-" \

@@ -1,7 +1,7 @@
+#include "browsertestmain.h"
 #include "clirun.h"
 #include "evolutionregistry.h"
 #include "mimemessage.h"
-#include "platformtestmain.h"
 #include "renderedpage.h"
 #include "smtplistener.h"
 #include "testsupport.h"
@@ -733,5 +733,5 @@ void TestMailClients::batchAndNoMailClientLeaveThemAlone()
     QCOMPARE(folderEntries(profile()), QStringList{QStringLiteral("prefs.js")});
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestMailClients)
+KVARELIN_BROWSER_TEST_MAIN(TestMailClients)
 #include "tst_mailclients.moc"

@@ -1,4 +1,4 @@
-#include "platformtestmain.h"
+#include "browsertestmain.h"
 #include "renderedpage.h"
 #include "reportableerror.h"
 #include "textbuffer.h"
@@ -138,5 +138,5 @@ void TestPastedSignature::frameset()
     QVERIFY(m_maker.pastedSignature(QStringLiteral("<p>%username%</p>")).contains(u"%username%"));
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestPastedSignature)
+KVARELIN_BROWSER_TEST_MAIN(TestPastedSignature)
 #include "tst_pastedsignature.moc"

@@ -1,8 +1,8 @@
+#include "browsertestmain.h"
 #include "codepage.h"
 #include "generatesignature.h"
 #include "htmltotext.h"
 #include "libreofficeconverter.h"
-#include "platformtestmain.h"
 #include "signatureinput.h"
 #include "signatureservices.h"
 #include "testsupport.h"
@@ -272,6 +272,6 @@ void TestRealTemplates::makesTheWholeSet()
              qPrintable(QString::number(rtfBytes.size())));
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestRealTemplates)
+KVARELIN_BROWSER_TEST_MAIN(TestRealTemplates)
 
 #include "tst_realtemplates.moc"

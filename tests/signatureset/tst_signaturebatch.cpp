@@ -1,6 +1,6 @@
+#include "browsertestmain.h"
 #include "htmltotext.h"
 #include "libreofficeconverter.h"
-#include "platformtestmain.h"
 #include "rtftext.h"
 #include "signaturebatch.h"
 #include "testsupport.h"
@@ -132,5 +132,5 @@ void TestSignatureBatch::oneFileFailingInTheConverterFailsOnlyItsItem()
                           QStringLiteral("Sidorov.rtf"), QStringLiteral("Sidorov.txt")}));
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestSignatureBatch)
+KVARELIN_BROWSER_TEST_MAIN(TestSignatureBatch)
 #include "tst_signaturebatch.moc"

@@ -1,9 +1,9 @@
+#include "browsertestmain.h"
 #include "clirun.h"
 #include "codepage.h"
 #include "generatesignature.h"
 #include "htmltotext.h"
 #include "libreofficeconverter.h"
-#include "platformtestmain.h"
 #include "renderedpage.h"
 #include "signaturebatch.h"
 #include "signatureinput.h"
@@ -411,5 +411,5 @@ void TestSignaturePictures::picturesNoLongerNamedGo()
     QCOMPARE(folderEntries(pictures), usersOwn);
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestSignaturePictures)
+KVARELIN_BROWSER_TEST_MAIN(TestSignaturePictures)
 #include "tst_signaturepictures.moc"

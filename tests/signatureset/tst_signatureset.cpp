@@ -1,8 +1,8 @@
+#include "browsertestmain.h"
 #include "codepage.h"
 #include "generatesignature.h"
 #include "htmltotext.h"
 #include "libreofficeconverter.h"
-#include "platformtestmain.h"
 #include "reportableerror.h"
 #include "rtftext.h"
 #include "signatureinput.h"
@@ -221,5 +221,5 @@ void TestSignatureSet::hangingConverterIsStopped()
     QVERIFY(m_opener.opened.isEmpty());
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestSignatureSet)
+KVARELIN_BROWSER_TEST_MAIN(TestSignatureSet)
 #include "tst_signatureset.moc"

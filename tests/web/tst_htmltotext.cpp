@@ -1,6 +1,6 @@
+#include "browsertestmain.h"
 #include "htmltotext.h"
 #include "loopbacklistener.h"
-#include "platformtestmain.h"
 #include "reportableerror.h"
 
 #include <QTest>
@@ -154,6 +154,6 @@ void TestHtmlToText::renewedPageGivesTheSameText()
         QCOMPARE(converter.HtmlToText(html), text);
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestHtmlToText)
+KVARELIN_BROWSER_TEST_MAIN(TestHtmlToText)
 
 #include "tst_htmltotext.moc"

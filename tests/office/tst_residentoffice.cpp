@@ -1,10 +1,10 @@
 // The LibreOffice kept running between conversions, with the real LibreOffice: it is
 // replaced when it dies or hangs, and it never outlives the program that started it.
 
+#include "browsertestmain.h"
 #include "interruption.h"
 #include "libreofficeconverter.h"
 #include "officeprocesses.h"
-#include "platformtestmain.h"
 #include "rtftext.h"
 #include "testsupport.h"
 
@@ -267,6 +267,6 @@ void TestResidentOffice::windowsGetOfficesOfTheirOwnThatDieWithThem()
     QTRY_COMPARE(folderEntries(home.filePath(QStringLiteral("tmp"))).join(u' '), QString());
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestResidentOffice)
+KVARELIN_BROWSER_TEST_MAIN(TestResidentOffice)
 
 #include "tst_residentoffice.moc"

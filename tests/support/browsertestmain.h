@@ -7,7 +7,7 @@
 
 // QTEST_MAIN, except that the browser engine is prepared before the application exists,
 // as every program of the project does.
-#define KVARELIN_PLATFORM_TEST_MAIN(TestClass)                                                     \
+#define KVARELIN_BROWSER_TEST_MAIN(TestClass)                                                      \
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
         prepareBrowserEngine();                                                                    \

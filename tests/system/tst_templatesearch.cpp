@@ -1,4 +1,4 @@
-#include "platformtestmain.h"
+#include "browsertestmain.h"
 #include "templatesearch.h"
 #include "testsupport.h"
 
@@ -142,6 +142,6 @@ void TestTemplateSearch::installedTemplatesUserFirstEachNameOnce()
     QCOMPARE(findInstalledTemplates().constFirst().name, QStringLiteral("corporate_template.htm"));
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestTemplateSearch)
+KVARELIN_BROWSER_TEST_MAIN(TestTemplateSearch)
 
 #include "tst_templatesearch.moc"

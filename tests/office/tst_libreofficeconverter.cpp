@@ -1,7 +1,7 @@
+#include "browsertestmain.h"
 #include "codepage.h"
 #include "libreofficeconverter.h"
 #include "loopbacklistener.h"
-#include "platformtestmain.h"
 #include "reportableerror.h"
 #include "rtftext.h"
 #include "testsupport.h"
@@ -811,6 +811,6 @@ void TestLibreOfficeConverter::busyProfileIsAnnouncedAndAnotherTaken()
     QCOMPARE(notices.size(), 1);
 }
 
-KVARELIN_PLATFORM_TEST_MAIN(TestLibreOfficeConverter)
+KVARELIN_BROWSER_TEST_MAIN(TestLibreOfficeConverter)
 
 #include "tst_libreofficeconverter.moc"
