@@ -141,6 +141,39 @@ QString lockPathOf(const QString& profileFolder)
     return profileFolder + QStringLiteral(".lock");
 }
 
+// What a wait for one of the busy profiles is told as.
+QString waitingText(const QStringList& busy, qint64 seconds)
+{
+    qint64 owner = 0;
+    QString host;
+    QString application;
+    QLockFile(lockPathOf(busy.first())).getLockInfo(&owner, &host, &application);
+    return busy.size() == 1
+               ? QCoreApplication::translate(
+                     "LibreOfficeProfile",
+                     "Waiting up to %n seconds for the LibreOffice profile \"%1\", which "
+                     "another program (process %2) uses.",
+                     nullptr, int(seconds))
+                     .arg(shown(busy.first()), QString::number(owner))
+               //: %1 how many profiles, %2 the first of them
+               : QCoreApplication::translate(
+                     "LibreOfficeProfile",
+                     "Waiting up to %n seconds for one of %1 LibreOffice profiles, which "
+                     "other programs use (\"%2\" and the next ones).",
+                     nullptr, int(seconds))
+                     .arg(QString::number(busy.size()), shown(busy.first()));
+}
+
+// The folder's lock, taken when no other office holds it; null otherwise.
+std::unique_ptr<QLockFile> lockIfFree(const QString& folder)
+{
+    auto lock = std::make_unique<QLockFile>(lockPathOf(folder));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    return nullptr;
+}
+
 }  // namespace
 
 bool prepareLibreOfficeProfile(const QString& profileFolder)
@@ -219,25 +252,8 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
                            .arg(shown(busy.first()));
         return held;
     }
-    qint64 owner = 0;
-    QString host;
-    QString application;
-    QLockFile(lockPathOf(busy.first())).getLockInfo(&owner, &host, &application);
     const qint64 seconds = (deadline.remainingTime() + 999) / 1000;
-    const QString waiting =
-        busy.size() == 1 ? QCoreApplication::translate(
-                               "LibreOfficeProfile",
-                               "Waiting up to %n seconds for the LibreOffice profile \"%1\", which "
-                               "another program (process %2) uses.",
-                               nullptr, int(seconds))
-                               .arg(shown(busy.first()), QString::number(owner))
-                         //: %1 how many profiles, %2 the first of them
-                         : QCoreApplication::translate(
-                               "LibreOfficeProfile",
-                               "Waiting up to %n seconds for one of %1 LibreOffice profiles, which "
-                               "other programs use (\"%2\" and the next ones).",
-                               nullptr, int(seconds))
-                               .arg(QString::number(busy.size()), shown(busy.first()));
+    const QString waiting = waitingText(busy, seconds);
     // A wait like the signature folder's: the command line says it, the window shows its
     // busy cursor. Without a front end listening, the converter's own notice tells it.
     AnnouncedWait announced;
@@ -248,9 +264,7 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
     EventWait wait;
     for (;;) {
         for (const QString& folder : busy) {
-            auto lock = std::make_unique<QLockFile>(lockPathOf(folder));
-            lock->setStaleLockTime(0);
-            if (lock->tryLock(0))
+            if (std::unique_ptr<QLockFile> lock = lockIfFree(folder))
                 return take(folder, std::move(lock));
         }
         Interruption::throwIfRequested();
