@@ -186,6 +186,37 @@ QString refusalWords(const QString& text)
     return (place > 0 ? text.left(place) : text).trimmed();
 }
 
+// The copies hold people's signatures: a private folder, removed however the conversion
+// ends. Throws ReportableError when it cannot be made.
+std::unique_ptr<QTemporaryDir> makeWorkFolder()
+{
+    auto work =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kvarelin-rtf-XXXXXX"));
+    if (!work->isValid())
+        throw ReportableError(
+            LibreOfficeConverter::tr(
+                "A temporary folder for the RTF conversion could not be created: %1")
+                .arg(work->errorString()));
+    return work;
+}
+
+// What soffice runs with, keeping what it makes as it starts among the work's files.
+QProcessEnvironment sofficeEnvironment(const QTemporaryDir& work)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The headless plug-in: LibreOffice then never looks for a display.
+    environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
+    // Its own temporary files stay among ours and go with them, and so does the user
+    // configuration folder it makes as it starts (~/.config, unless the one named exists):
+    // its settings are in its profile.
+    environment.insert(QStringLiteral("TMPDIR"), work.path());
+    const QString configuration = work.filePath(QStringLiteral("config"));
+    QDir().mkpath(configuration);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration);
+    keepDesktopSettingsCacheIn(environment, work.path());
+    return environment;
+}
+
 }  // namespace
 
 // One job's HTML as LibreOffice reads it: copies made for the level the job is at (see
@@ -309,20 +340,27 @@ QStringList LibreOfficeConverter::profileFolders() const
     return folders;
 }
 
-QString LibreOfficeConverter::holdProfile(QDeadlineTimer deadline,
-                                          const std::function<void(const QString&)>& notice)
+std::unique_ptr<HeldLibreOfficeProfile>
+LibreOfficeConverter::takeProfile(QDeadlineTimer deadline,
+                                  const std::function<void(const QString&)>& notice) const
 {
-    if (m_profile)
-        return {};
+    // One profile serves one running office: a second Kvarelin (a window, a script) that
+    // converts at the same time takes another profile, or waits for this one.
     auto held = std::make_unique<HeldLibreOfficeProfile>(
         takeLibreOfficeProfile(profileFolders(), deadline, notice));
     if (!held->lock)
-        return held->problem;
+        throw ReportableError(held->problem);
     if (!prepareLibreOfficeProfile(held->folder))
-        return tr("The LibreOffice profile folder \"%1\" could not be created.")
-            .arg(shown(held->folder));
-    m_profile = std::move(held);
-    return {};
+        throw ReportableError(tr("The LibreOffice profile folder \"%1\" could not be created.")
+                                  .arg(shown(held->folder)));
+    return held;
+}
+
+void LibreOfficeConverter::holdProfile(QDeadlineTimer deadline,
+                                       const std::function<void(const QString&)>& notice)
+{
+    if (!m_profile)
+        m_profile = takeProfile(deadline, notice);
 }
 
 bool LibreOfficeConverter::keepsOfficeRunning() const
@@ -351,8 +389,11 @@ void LibreOfficeConverter::startInBackground(std::chrono::milliseconds delay)
     }
     // No wait here: a busy profile is waited for by the first conversion. A lock passed
     // over is told now, as the first conversion will not take a profile again.
-    if (!holdProfile(QDeadlineTimer(0), m_settings.notice).isEmpty())
+    try {
+        holdProfile(QDeadlineTimer(0), m_settings.notice);
+    } catch (const ReportableError&) {
         return;
+    }
     if (!m_office)
         m_office = std::make_unique<ResidentLibreOffice>(officeHelper(), office, m_profile->folder);
     m_office->start();
@@ -394,22 +435,17 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
                                                                        QDeadlineTimer firstJob)
 {
     QList<RtfOutcome> outcomes;
-    const auto failAll = [&](const QString& problem) {
-        while (outcomes.size() < jobs.size())
-            outcomes.append(RtfOutcome::failure(problem));
-        return outcomes;
-    };
-    if (const QString problem = holdProfile(firstJob, m_settings.notice); !problem.isEmpty())
-        return failAll(problem);
+    std::unique_ptr<QTemporaryDir> workFolder;
+    try {
+        holdProfile(firstJob, m_settings.notice);
+        workFolder = makeWorkFolder();
+    } catch (const ReportableError& error) {
+        return QList<RtfOutcome>(jobs.size(), RtfOutcome::failure(error.text()));
+    }
     if (!m_office)
         m_office =
             std::make_unique<ResidentLibreOffice>(officeHelper(), officeProgram, m_profile->folder);
-
-    // The copies hold people's signatures: a private folder, removed however this ends.
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kvarelin-rtf-XXXXXX"));
-    if (!work.isValid())
-        return failAll(tr("A temporary folder for the RTF conversion could not be created: %1")
-                           .arg(work.errorString()));
+    const QTemporaryDir& work = *workFolder;
 
     // A stop request ends the office at once, wherever it finds this call.
     auto stopOnInterruption = qScopeGuard([this] { m_office->kill(); });
@@ -512,63 +548,130 @@ QStringList LibreOfficeConverter::arguments(const QString& profileFolder,
     return arguments;
 }
 
-QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
-                                                      const QString& givenProgram,
-                                                      QDeadlineTimer deadline)
+// The jobs of one convertInRuns() call: the copy of each that LibreOffice reads, the jobs
+// still to run, and each job's outcome once it has one.
+class LibreOfficeConverter::SofficeRuns
 {
-    const QString program = givenProgram.isEmpty() ? this->program() : givenProgram;
-    QList<RtfOutcome> outcomes(jobs.size());
-    QList<bool> answered(jobs.size(), false);
-    const auto answer = [&](qsizetype job, const QString& problem) {
-        outcomes[job] = problem.isEmpty() ? RtfOutcome::success() : RtfOutcome::failure(problem);
-        answered[job] = true;
-    };
-    const auto failAll = [&](const QString& problem) {
-        for (qsizetype job = 0; job < jobs.size(); ++job) {
-            if (!answered[job])
-                answer(job, problem);
+public:
+    SofficeRuns(const QList<RtfJob>& jobs, const QTemporaryDir& work)
+        : m_jobs(jobs)
+        , m_work(work)
+        , m_outcomes(jobs.size())
+        , m_answered(jobs.size(), false)
+        , m_job(jobs.size())
+        , m_input(jobs.size())
+        , m_copied(jobs.size(), false)
+    {
+        for (qsizetype index = 0; index < jobs.size(); ++index) {
+            m_job[index].original = jobs[index].htmlPath;
+            if (const QString problem = m_job[index].read(); !problem.isEmpty())
+                answer(index, problem);
+            else if (prepare(index))
+                m_queue.append(index);
         }
-        return outcomes;
-    };
-
-    // One profile serves one running office: a second Kvarelin (a window, a script) that
-    // converts at the same time takes another profile, or waits for this one. A profile
-    // this converter holds for its resident office is used as it is.
-    std::unique_ptr<HeldLibreOfficeProfile> callProfile;
-    QString profileFolder;
-    if (m_profile) {
-        profileFolder = m_profile->folder;
-    } else {
-        callProfile = std::make_unique<HeldLibreOfficeProfile>(
-            takeLibreOfficeProfile(profileFolders(), deadline, m_settings.notice));
-        if (!callProfile->lock)
-            return failAll(callProfile->problem);
-        profileFolder = callProfile->folder;
-        if (!prepareLibreOfficeProfile(profileFolder))
-            return failAll(tr("The LibreOffice profile folder \"%1\" could not be created.")
-                               .arg(shown(profileFolder)));
     }
 
-    // The copies hold people's signatures: a private folder, removed however this ends.
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kvarelin-rtf-XXXXXX"));
-    if (!work.isValid())
-        return failAll(tr("A temporary folder for the RTF conversion could not be created: %1")
-                           .arg(work.errorString()));
+    bool done() const { return m_queue.isEmpty(); }
+    QList<RtfOutcome> outcomes() const { return m_outcomes; }
 
-    // LibreOffice reads a copy of each file, named as the file is (soffice names its
-    // output after it) unless the name is too long. A file that is not there goes to
-    // LibreOffice as it is, and LibreOffice says so.
-    QList<Job> job(jobs.size());
-    QStringList input(jobs.size());
-    QList<bool> copied(jobs.size(), false);
-    const auto prepare = [&](qsizetype index) {
-        Job& current = job[index];
-        input[index] = current.original;
-        copied[index] = false;
+    // The outcomes, with the problem for every job still without one.
+    QList<RtfOutcome> failAll(const QString& problem)
+    {
+        for (qsizetype job = 0; job < m_jobs.size(); ++job) {
+            if (!m_answered[job])
+                answer(job, problem);
+        }
+        return m_outcomes;
+    }
+
+    // The jobs of the next soffice run, taken off the queue, with the files it reads.
+    QList<qsizetype> takeNextRun(QStringList& inputs)
+    {
+        const QList<qsizetype> run = nextRun(m_queue, m_input);
+        inputs.clear();
+        for (const qsizetype index : run) {
+            m_queue.removeOne(index);
+            inputs.append(m_input[index]);
+        }
+        return run;
+    }
+
+    // Takes what one soffice run made of its jobs: each RTF is put in place, a file it made
+    // nothing from goes round again or fails. The problem to fail the rest with when
+    // soffice made nothing in too many runs in a row.
+    std::optional<QString> takeRun(const QList<qsizetype>& run, const QString& outputFolder,
+                                   const ProcessGroupOutcome& outcome)
+    {
+        const bool brokeOff =
+            outcome.ending == ProcessGroupOutcome::Ending::Crashed || outcome.exitCode != 0;
+        // What LibreOffice said of each input, in order: a line per file it took on.
+        const QStringList said = lineOfEachInput(outcome.output, run.size());
+        QList<qsizetype> unfinished;
+        QStringList saidOfUnfinished;
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            const qsizetype index = run[i];
+            QFile converted(QDir(outputFolder).filePath(outputName(m_input[index])));
+            const QByteArray rtf =
+                converted.open(QIODevice::ReadOnly) ? converted.readAll() : QByteArray();
+            // An office that broke off may leave the file it was writing half done.
+            if (!converted.exists() || (brokeOff && !isWholeRtf(rtf))) {
+                unfinished.append(index);
+                saidOfUnfinished.append(said.value(i));
+            } else {
+                answer(index,
+                       putIntoPlace(rtf, m_jobs[index].rtfPath, said.value(i), m_job[index].words));
+            }
+        }
+        m_fruitlessRuns = unfinished.size() < run.size() ? 0 : m_fruitlessRuns + 1;
+        if (unfinished.isEmpty())
+            return std::nullopt;
+        if (m_fruitlessRuns >= MaxFruitlessRuns) {
+            for (qsizetype i = 0; i < unfinished.size(); ++i) {
+                const qsizetype index = unfinished[i];
+                answer(index,
+                       brokeOff ? runProblem(outcome)
+                                : notConvertedMessage(m_jobs[index].htmlPath, saidOfUnfinished[i]));
+            }
+            return brokeOff
+                       ? runProblem(outcome)
+                       : tr("LibreOffice made no RTF file in %n runs.", nullptr, MaxFruitlessRuns);
+        }
+        if (brokeOff) {
+            // LibreOffice takes the files in order, so it broke off on the first it made
+            // nothing from; those after it were never tried and go again as they are.
+            const qsizetype brokeOn = unfinished.takeFirst();
+            m_queue = unfinished + m_queue;
+            const int exitCode =
+                outcome.ending == ProcessGroupOutcome::Ending::Crashed ? -1 : outcome.exitCode;
+            retryOrFail(brokeOn,
+                        brokeOffMessage(m_jobs[brokeOn].htmlPath, exitCode, outcome.output));
+        } else {
+            for (qsizetype i = 0; i < unfinished.size(); ++i)
+                retryOrFail(unfinished[i], notConvertedMessage(m_jobs[unfinished[i]].htmlPath,
+                                                               saidOfUnfinished[i]));
+        }
+        return std::nullopt;
+    }
+
+private:
+    void answer(qsizetype job, const QString& problem)
+    {
+        m_outcomes[job] = problem.isEmpty() ? RtfOutcome::success() : RtfOutcome::failure(problem);
+        m_answered[job] = true;
+    }
+
+    // LibreOffice reads a copy of each file, named as the file is (soffice names its output
+    // after it) unless the name is too long. A file that is not there goes to LibreOffice
+    // as it is, and LibreOffice says so. False when the copy could not be written.
+    bool prepare(qsizetype index)
+    {
+        Job& current = m_job[index];
+        m_input[index] = current.original;
+        m_copied[index] = false;
         if (!current.exists)
             return true;
         const QString folder =
-            work.filePath(QStringLiteral("input/%1-%2").arg(index).arg(int(current.level)));
+            m_work.filePath(QStringLiteral("input/%1-%2").arg(index).arg(int(current.level)));
         const QString name = QFileInfo(current.original).fileName();
         const QString copy =
             folder + u'/'
@@ -578,59 +681,62 @@ QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
             answer(index, problem);
             return false;
         }
-        input[index] = copy;
-        copied[index] = true;
+        m_input[index] = copy;
+        m_copied[index] = true;
         return true;
-    };
-
-    QList<qsizetype> queue;
-    for (qsizetype index = 0; index < jobs.size(); ++index) {
-        job[index].original = jobs[index].htmlPath;
-        if (const QString problem = job[index].read(); !problem.isEmpty())
-            answer(index, problem);
-        else if (prepare(index))
-            queue.append(index);
     }
+
     // A file LibreOffice made nothing from gets one more try from its simplest copy.
-    const auto retryOrFail = [&](qsizetype index, const QString& problem) {
-        if (copied[index] && job[index].level == ConverterInputLevel::Tidy) {
-            job[index].level = ConverterInputLevel::Tableless;
+    void retryOrFail(qsizetype index, const QString& problem)
+    {
+        if (m_copied[index] && m_job[index].level == ConverterInputLevel::Tidy) {
+            m_job[index].level = ConverterInputLevel::Tableless;
             if (prepare(index))
-                queue.append(index);
+                m_queue.append(index);
         } else {
             answer(index, problem);
         }
-    };
+    }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The headless plug-in: LibreOffice then never looks for a display.
-    environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
-    // Its own temporary files stay among ours and go with them, and so does the user
-    // configuration folder it makes as it starts (~/.config, unless the one named exists):
-    // its settings are in its profile.
-    environment.insert(QStringLiteral("TMPDIR"), work.path());
-    const QString configuration = work.filePath(QStringLiteral("config"));
-    QDir().mkpath(configuration);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration);
-    keepDesktopSettingsCacheIn(environment, work.path());
+    const QList<RtfJob>& m_jobs;
+    const QTemporaryDir& m_work;
+    QList<RtfOutcome> m_outcomes;
+    QList<bool> m_answered;
+    QList<Job> m_job;
+    QStringList m_input;
+    QList<bool> m_copied;
+    QList<qsizetype> m_queue;
+    int m_fruitlessRuns = 0;
+};
 
+QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
+                                                      const QString& givenProgram,
+                                                      QDeadlineTimer deadline)
+{
+    const QString program = givenProgram.isEmpty() ? this->program() : givenProgram;
+    // A profile this converter holds for its resident office is used as it is.
+    std::unique_ptr<HeldLibreOfficeProfile> callProfile;
+    std::unique_ptr<QTemporaryDir> work;
+    try {
+        if (!m_profile)
+            callProfile = takeProfile(deadline, m_settings.notice);
+        work = makeWorkFolder();
+    } catch (const ReportableError& error) {
+        return QList<RtfOutcome>(jobs.size(), RtfOutcome::failure(error.text()));
+    }
+    const QString profileFolder = m_profile ? m_profile->folder : callProfile->folder;
+    SofficeRuns runs(jobs, *work);
+    const QProcessEnvironment environment = sofficeEnvironment(*work);
     const QString timedOut = timeoutMessage(m_settings.timeLimit);
-    int runs = 0;
-    int fruitlessRuns = 0;
-    while (!queue.isEmpty()) {
-        const QList<qsizetype> run = nextRun(queue, input);
-        for (const qsizetype index : run)
-            queue.removeOne(index);
-        const QString outputFolder = work.filePath(QString::number(runs++));
-        if (!QDir().mkpath(outputFolder))
-            return failAll(
-                tr("The temporary folder \"%1\" could not be created.").arg(shown(outputFolder)));
+    for (int count = 0; !runs.done(); ++count) {
         QStringList inputs;
-        for (const qsizetype index : run)
-            inputs.append(input[index]);
-
+        const QList<qsizetype> run = runs.takeNextRun(inputs);
+        const QString outputFolder = work->filePath(QString::number(count));
+        if (!QDir().mkpath(outputFolder))
+            return runs.failAll(
+                tr("The temporary folder \"%1\" could not be created.").arg(shown(outputFolder)));
         if (deadline.hasExpired())
-            return failAll(timedOut);
+            return runs.failAll(timedOut);
         const ProcessGroupOutcome outcome =
             runProcessGroup(program, arguments(profileFolder, outputFolder, inputs), environment,
                             std::chrono::milliseconds(deadline.remainingTime()));
@@ -639,59 +745,12 @@ QList<RtfOutcome> LibreOfficeConverter::convertInRuns(const QList<RtfJob>& jobs,
             throw WordProcessorUnavailable(
                 //: %1 the program, %2 the system's reason
                 tr("LibreOffice (%1) could not be started: %2").arg(program, outcome.startError));
-        case ProcessGroupOutcome::Ending::TimedOut: return failAll(timedOut);
+        case ProcessGroupOutcome::Ending::TimedOut: return runs.failAll(timedOut);
         case ProcessGroupOutcome::Ending::Crashed:
         case ProcessGroupOutcome::Ending::Finished: break;
         }
-        const bool brokeOff =
-            outcome.ending == ProcessGroupOutcome::Ending::Crashed || outcome.exitCode != 0;
-
-        // What LibreOffice said of each input, in order: a line per file it took on.
-        const QStringList said = lineOfEachInput(outcome.output, inputs.size());
-        QList<qsizetype> unfinished;
-        QStringList saidOfUnfinished;
-        for (qsizetype i = 0; i < run.size(); ++i) {
-            const qsizetype index = run[i];
-            QFile converted(QDir(outputFolder).filePath(outputName(input[index])));
-            const QByteArray rtf =
-                converted.open(QIODevice::ReadOnly) ? converted.readAll() : QByteArray();
-            // An office that broke off may leave the file it was writing half done.
-            if (!converted.exists() || (brokeOff && !isWholeRtf(rtf))) {
-                unfinished.append(index);
-                saidOfUnfinished.append(said.value(i));
-            } else {
-                answer(index,
-                       putIntoPlace(rtf, jobs[index].rtfPath, said.value(i), job[index].words));
-            }
-        }
-        fruitlessRuns = unfinished.size() < run.size() ? 0 : fruitlessRuns + 1;
-        if (unfinished.isEmpty())
-            continue;
-
-        if (fruitlessRuns >= MaxFruitlessRuns) {
-            for (qsizetype i = 0; i < unfinished.size(); ++i) {
-                const qsizetype index = unfinished[i];
-                answer(index, brokeOff
-                                  ? runProblem(outcome)
-                                  : notConvertedMessage(jobs[index].htmlPath, saidOfUnfinished[i]));
-            }
-            return failAll(brokeOff ? runProblem(outcome)
-                                    : tr("LibreOffice made no RTF file in %n runs.", nullptr,
-                                         MaxFruitlessRuns));
-        }
-        if (brokeOff) {
-            // LibreOffice takes the files in order, so it broke off on the first it made
-            // nothing from; those after it were never tried and go again as they are.
-            const qsizetype brokeOn = unfinished.takeFirst();
-            queue = unfinished + queue;
-            const int exitCode =
-                outcome.ending == ProcessGroupOutcome::Ending::Crashed ? -1 : outcome.exitCode;
-            retryOrFail(brokeOn, brokeOffMessage(jobs[brokeOn].htmlPath, exitCode, outcome.output));
-        } else {
-            for (qsizetype i = 0; i < unfinished.size(); ++i)
-                retryOrFail(unfinished[i],
-                            notConvertedMessage(jobs[unfinished[i]].htmlPath, saidOfUnfinished[i]));
-        }
+        if (const std::optional<QString> problem = runs.takeRun(run, outputFolder, outcome))
+            return runs.failAll(*problem);
     }
-    return outcomes;
+    return runs.outcomes();
 }

@@ -121,14 +121,20 @@ public:
 
 private:
     struct Job;
+    class SofficeRuns;
 
     QString program() const;
     // soffice.bin when the program is LibreOffice's own launcher and a resident office
     // may run; empty otherwise.
     QString residentOfficeProgram(const QString& program) const;
     QStringList profileFolders() const;
-    // Takes a profile for this converter's life; empty when done, else the problem.
-    QString holdProfile(QDeadlineTimer deadline, const std::function<void(const QString&)>& notice);
+    // A profile no other office uses, made ready. Throws ReportableError saying why there is
+    // none.
+    std::unique_ptr<HeldLibreOfficeProfile>
+    takeProfile(QDeadlineTimer deadline, const std::function<void(const QString&)>& notice) const;
+    // Takes a profile for this converter's life, unless it holds one. Throws as
+    // takeProfile() does.
+    void holdProfile(QDeadlineTimer deadline, const std::function<void(const QString&)>& notice);
     // Nothing when the office could not be started at all. firstJob: the first job's time
     // limit, which its office's start counts against too.
     std::optional<QList<RtfOutcome>> convertInOffice(const QList<RtfJob>& jobs,
