@@ -107,10 +107,10 @@ void SignatureSet::writeHtml(const TextBuffer& buffer, SignaturePictures& pictur
     if (!pictured.files.isEmpty())
         html.SetText(pictured.html);
     writeFile(html, m_paths.html);
-    m_htmlWritten = true;
+    state(File::Html) = State::Written;
     m_missingPictures = pictured.missing;
     writeFile(html, m_paths.temporaryHtml);
-    m_temporaryWritten = true;
+    state(File::Temporary) = State::Written;
 }
 
 void SignatureSet::writeFile(const TextBuffer& buffer, const QString& path) const
@@ -160,7 +160,7 @@ void SignatureSet::writeText(TextBuffer& buffer, PlainTextConverter& plainText)
         throw ReportableError(tr("Cannot create file \"%1\". The HTML was not written first.")
                                   .arg(shownPath(m_paths.text)));
     writeFile(buffer, m_paths.text);
-    m_textWritten = true;
+    state(File::Text) = State::Written;
 }
 
 QString SignatureSet::filesFailedMessage() const
@@ -193,7 +193,7 @@ QString SignatureSet::converterMissingCause(const QString& reason) const
 
 RtfJob SignatureSet::rtfJob() const
 {
-    if (!m_temporaryWritten)
+    if (state(File::Temporary) == State::Absent)
         throw ReportableError(tr("No RTF file was made: the temporary copy \"%1\" could not be "
                                  "written.")
                                   .arg(shownPath(m_paths.temporaryHtml)));
@@ -212,35 +212,56 @@ void SignatureSet::acceptRtf(const RtfOutcome& outcome)
         m_keepTemporary = true;
         throw;
     }
-    m_rtfMade = true;
+    state(File::Rtf) = State::Written;
+}
+
+bool SignatureSet::filesWritten() const
+{
+    return state(File::Html) != State::Absent && state(File::Text) != State::Absent;
+}
+
+namespace {
+
+// Where each file of SignatureSet::File lies, in the same order.
+constexpr QString SignatureFilePaths::*FilePaths[] = {
+    &SignatureFilePaths::html,
+    &SignatureFilePaths::text,
+    &SignatureFilePaths::rtf,
+    &SignatureFilePaths::temporaryHtml,
+};
+
+}  // namespace
+
+const QString& SignatureSet::pathOf(File file) const
+{
+    static_assert(std::size(FilePaths) == size_t(File::Count));
+    return m_paths.*FilePaths[size_t(file)];
+}
+
+bool SignatureSet::place(File file)
+{
+    if (state(file) != State::Written)
+        return false;
+    moveIntoPlace(staged(pathOf(file)), pathOf(file));
+    state(file) = State::Placed;
+    return true;
 }
 
 void SignatureSet::putInPlace()
 {
     placePictures();
-    if (m_htmlWritten && !m_htmlPlaced) {
-        moveIntoPlace(staged(m_paths.html), m_paths.html);
-        m_htmlPlaced = true;
-    }
-    if (m_htmlPlaced)
+    place(File::Html);
+    if (state(File::Html) == State::Placed)
         removeUnnamedPictures();
-    if (m_textWritten && !m_textPlaced) {
-        moveIntoPlace(staged(m_paths.text), m_paths.text);
-        m_textPlaced = true;
-    }
-    if (m_rtfMade && !m_rtfPlaced) {
-        moveIntoPlace(staged(m_paths.rtf), m_paths.rtf);
-        m_rtfPlaced = true;
-        // A copy an earlier run left for the user is of no use beside the RTF made now; its
-        // result is of no interest either.
+    place(File::Text);
+    // A copy an earlier run left for the user is of no use beside the RTF made now; its
+    // result is of no interest either.
+    if (place(File::Rtf))
         QFile::remove(m_paths.temporaryHtml);
-    }
     // The copy is kept when there is one: the converter may have lost it.
-    if (m_keepTemporary && m_temporaryWritten && !m_temporaryPlaced
-        && QFileInfo::exists(staged(m_paths.temporaryHtml))) {
-        moveIntoPlace(staged(m_paths.temporaryHtml), m_paths.temporaryHtml);
-        m_temporaryPlaced = true;
-    }
+    if (m_keepTemporary && state(File::Temporary) == State::Written
+        && QFileInfo::exists(staged(m_paths.temporaryHtml)))
+        place(File::Temporary);
 }
 
 void SignatureSet::placePictures()
@@ -303,13 +324,12 @@ QString SignatureSet::inFolder(const QString& text) const
 QStringList SignatureSet::files() const
 {
     QStringList files;
-    if (m_htmlPlaced)
-        files << m_paths.html;
-    if (m_textPlaced)
-        files << m_paths.text;
-    if (m_rtfPlaced)
-        files << m_paths.rtf;
-    if (m_temporaryPlaced && QFile::exists(m_paths.temporaryHtml))
-        files << m_paths.temporaryHtml;
+    for (size_t index = 0; index < size_t(File::Count); ++index) {
+        const File file = File(index);
+        // The converter may have taken a kept copy away since.
+        if (state(file) == State::Placed
+            && (file != File::Temporary || QFile::exists(pathOf(file))))
+            files << pathOf(file);
+    }
     return files + m_placedPictures;
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class QTemporaryDir;
@@ -90,7 +91,7 @@ public:
      */
     void writeText(TextBuffer& buffer, PlainTextConverter& plainText);
     /** Both the .htm and the .txt are written. */
-    bool filesWritten() const { return m_htmlWritten && m_textWritten; }
+    bool filesWritten() const;
 
     /** The message shown when writeHtml() or writeText() failed. */
     QString filesFailedMessage() const;
@@ -139,6 +140,17 @@ public:
 private:
     void writeFile(const TextBuffer& buffer, const QString& path) const;
     void writePictures(const QList<PictureFile>& pictures);
+    // The files of a set besides its pictures, in the order they go into place. A new kind
+    // of file is one more row here and in FilePaths (signatureset.cpp).
+    enum class File { Html, Text, Rtf, Temporary, Count };
+    // Where a file is: not made (yet), written into the private folder, or in place.
+    enum class State { Absent, Written, Placed };
+
+    const QString& pathOf(File file) const;
+    State& state(File file) { return m_states[size_t(file)]; }
+    State state(File file) const { return m_states[size_t(file)]; }
+    // Moves a written file to its name; false when it was not one still to place.
+    bool place(File file);
     void placePictures();
     void removeUnnamedPictures();
     QString staged(const QString& path) const;
@@ -151,14 +163,7 @@ private:
     QList<MissingPicture> m_missingPictures;
     QStringList m_pictureFiles;  // where they belong, written
     QStringList m_placedPictures;
-    bool m_htmlWritten = false;
-    bool m_temporaryWritten = false;
-    bool m_textWritten = false;
-    bool m_rtfMade = false;
+    std::array<State, size_t(File::Count)> m_states{};
     bool m_keepTemporary = false;
-    bool m_htmlPlaced = false;
-    bool m_textPlaced = false;
-    bool m_rtfPlaced = false;
-    bool m_temporaryPlaced = false;
     bool m_unnamedPicturesRemoved = false;
 };
