@@ -139,12 +139,12 @@ QString timeoutMessage(std::chrono::seconds timeLimit)
                                     nullptr, int(timeLimit.count()));
 }
 
-// Puts the converted file at its final path; empty when done, else what went wrong.
+// Puts the converted file at its final path. Throws ReportableError saying what went wrong.
 // The new file is written beside the target and renamed over it, so the target is
 // replaced in one step (never missing, never half written) and is always a new file,
 // even when the temporary folder is on another file system. Each picture keeps one copy.
-QString putIntoPlace(const QByteArray& rtf, const QString& target, const QString& said,
-                     const QStringList& words)
+void putIntoPlace(const QByteArray& rtf, const QString& target, const QString& said,
+                  const QStringList& words)
 {
     // Whatever else the converter may leave under that name, only RTF replaces a signature,
     // and only RTF that shows the signature.
@@ -153,23 +153,23 @@ QString putIntoPlace(const QByteArray& rtf, const QString& target, const QString
                                                          "the file it made is not Rich Text "
                                                          "Format.")
                                     .arg(shown(target));
-        return said.isEmpty() ? message : message + u'\n' + said;
+        throw ReportableError(said.isEmpty() ? message : message + u'\n' + said);
     }
     if (!showsAnyOf(rtf, words)) {
         const QString message =
             LibreOfficeConverter::tr("LibreOffice wrote an RTF for \"%1\" that holds none of the "
                                      "signature's text.")
                 .arg(shown(target));
-        return said.isEmpty() ? message : message + u'\n' + said;
+        throw ReportableError(said.isEmpty() ? message : message + u'\n' + said);
     }
     try {
         const OwnerAccess access(target);
         replaceFile(target, withoutPictureFallbacks(rtf));
     } catch (const ReportableError& error) {
-        return LibreOfficeConverter::tr("The RTF file \"%1\" could not be written: %2")
-            .arg(shown(target), error.text());
+        throw ReportableError(
+            LibreOfficeConverter::tr("The RTF file \"%1\" could not be written: %2")
+                .arg(shown(target), error.text()));
     }
-    return {};
 }
 
 QByteArray readAll(const QString& path)
@@ -229,23 +229,23 @@ struct LibreOfficeConverter::Job
     QStringList words{};  // of its text, looked for in the RTF
     ConverterInputLevel level = ConverterInputLevel::Tidy;
 
-    // Reads the original; empty when done, else why not.
-    QString read()
+    // Reads the original, when it is there. Throws ReportableError when it cannot be read.
+    void read()
     {
         exists = QFileInfo::exists(original);
         if (!exists)
-            return {};
+            return;
         QFile file(original);
         if (!file.open(QIODevice::ReadOnly))
-            return LibreOfficeConverter::tr("LibreOffice could not convert \"%1\" to RTF: %2")
-                .arg(shown(original), file.errorString());
+            throw ReportableError(
+                LibreOfficeConverter::tr("LibreOffice could not convert \"%1\" to RTF: %2")
+                    .arg(shown(original), file.errorString()));
         html = decodeHtmlFile(file.readAll());
         words = htmlWords(html);
-        return {};
     }
 
-    // Writes the copy at its level to the path; empty when done, else why not.
-    QString writeCopy(const QString& copy) const
+    // Writes the copy at its level to the path. Throws ReportableError when it cannot.
+    void writeCopy(const QString& copy) const
     {
         const QString folderUrl = QUrl::fromLocalFile(QFileInfo(original).absolutePath() + u'/')
                                       .toString(QUrl::FullyEncoded);
@@ -253,11 +253,11 @@ struct LibreOfficeConverter::Job
         QFile copyFile(copy);
         if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !copyFile.open(QIODevice::WriteOnly)
             || copyFile.write(bytes) != bytes.size() || !copyFile.flush())
-            //: %1 the file, %2 the system's reason
-            return LibreOfficeConverter::tr("A copy of \"%1\" for LibreOffice could not be "
-                                            "written: %2")
-                .arg(shown(original), copyFile.errorString());
-        return {};
+            throw ReportableError(
+                //: %1 the file, %2 the system's reason
+                LibreOfficeConverter::tr("A copy of \"%1\" for LibreOffice could not be "
+                                         "written: %2")
+                    .arg(shown(original), copyFile.errorString()));
     }
 };
 
@@ -453,8 +453,10 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
         Interruption::throwIfRequested();
         const RtfJob& rtfJob = jobs[index];
         Job job{rtfJob.htmlPath};
-        if (const QString problem = job.read(); !problem.isEmpty()) {
-            outcomes.append(RtfOutcome::failure(problem));
+        try {
+            job.read();
+        } catch (const ReportableError& error) {
+            outcomes.append(RtfOutcome::failure(error.text()));
             continue;
         }
         if (!job.exists) {
@@ -470,15 +472,22 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
             const QString name = QStringLiteral("%1-%2").arg(index).arg(int(job.level));
             const QString copy = work.filePath(name + QStringLiteral(".htm"));
             const QString rtf = work.filePath(name + QStringLiteral(".rtf"));
-            problem = job.writeCopy(copy);
-            if (!problem.isEmpty())
+            try {
+                job.writeCopy(copy);
+            } catch (const ReportableError& error) {
+                problem = error.text();
                 break;
+            }
             const ResidentAnswer answer = m_office->convert(copy, rtf, deadline);
             QFile::remove(copy);
             const bool lastTry = job.level == ConverterInputLevel::Tableless;
             switch (answer.kind) {
             case ResidentAnswer::Kind::Done:
-                problem = putIntoPlace(readAll(rtf), rtfJob.rtfPath, QString(), job.words);
+                try {
+                    putIntoPlace(readAll(rtf), rtfJob.rtfPath, QString(), job.words);
+                } catch (const ReportableError& error) {
+                    problem = error.text();
+                }
                 QFile::remove(rtf);
                 break;
             case ResidentAnswer::Kind::Refused:
@@ -564,9 +573,13 @@ public:
     {
         for (qsizetype index = 0; index < jobs.size(); ++index) {
             m_job[index].original = jobs[index].htmlPath;
-            if (const QString problem = m_job[index].read(); !problem.isEmpty())
-                answer(index, problem);
-            else if (prepare(index))
+            try {
+                m_job[index].read();
+            } catch (const ReportableError& error) {
+                fail(index, error.text());
+                continue;
+            }
+            if (prepare(index))
                 m_queue.append(index);
         }
     }
@@ -579,7 +592,7 @@ public:
     {
         for (qsizetype job = 0; job < m_jobs.size(); ++job) {
             if (!m_answered[job])
-                answer(job, problem);
+                fail(job, problem);
         }
         return m_outcomes;
     }
@@ -618,8 +631,13 @@ public:
                 unfinished.append(index);
                 saidOfUnfinished.append(said.value(i));
             } else {
-                answer(index,
-                       putIntoPlace(rtf, m_jobs[index].rtfPath, said.value(i), m_job[index].words));
+                try {
+                    putIntoPlace(rtf, m_jobs[index].rtfPath, said.value(i), m_job[index].words);
+                    m_outcomes[index] = RtfOutcome::success();
+                    m_answered[index] = true;
+                } catch (const ReportableError& error) {
+                    fail(index, error.text());
+                }
             }
         }
         m_fruitlessRuns = unfinished.size() < run.size() ? 0 : m_fruitlessRuns + 1;
@@ -628,8 +646,8 @@ public:
         if (m_fruitlessRuns >= MaxFruitlessRuns) {
             for (qsizetype i = 0; i < unfinished.size(); ++i) {
                 const qsizetype index = unfinished[i];
-                answer(index,
-                       brokeOff ? runProblem(outcome)
+                fail(index, brokeOff
+                                ? runProblem(outcome)
                                 : notConvertedMessage(m_jobs[index].htmlPath, saidOfUnfinished[i]));
             }
             return brokeOff
@@ -654,9 +672,9 @@ public:
     }
 
 private:
-    void answer(qsizetype job, const QString& problem)
+    void fail(qsizetype job, const QString& problem)
     {
-        m_outcomes[job] = problem.isEmpty() ? RtfOutcome::success() : RtfOutcome::failure(problem);
+        m_outcomes[job] = RtfOutcome::failure(problem);
         m_answered[job] = true;
     }
 
@@ -677,8 +695,10 @@ private:
             folder + u'/'
             + (name.toUtf8().size() <= MaxCopyNameBytes ? name
                                                         : QStringLiteral("%1.htm").arg(index));
-        if (const QString problem = current.writeCopy(copy); !problem.isEmpty()) {
-            answer(index, problem);
+        try {
+            current.writeCopy(copy);
+        } catch (const ReportableError& error) {
+            fail(index, error.text());
             return false;
         }
         m_input[index] = copy;
@@ -694,7 +714,7 @@ private:
             if (prepare(index))
                 m_queue.append(index);
         } else {
-            answer(index, problem);
+            fail(index, problem);
         }
     }
 
