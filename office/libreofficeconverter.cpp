@@ -469,6 +469,7 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
             index == 0 ? firstJob : QDeadlineTimer(m_settings.timeLimit);
         QString problem;
         for (;;) {
+            problem.clear();  // a try that failed before this one is no failure of this one
             const QString name = QStringLiteral("%1-%2").arg(index).arg(int(job.level));
             const QString copy = work.filePath(name + QStringLiteral(".htm"));
             const QString rtf = work.filePath(name + QStringLiteral(".rtf"));
