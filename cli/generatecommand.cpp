@@ -1,30 +1,22 @@
 #include "generatecommand.h"
 
+#include "accountname.h"
 #include "commandhelp.h"
-#include "console.h"
-#include "consolehost.h"
 #include "currentlogin.h"
-#include "desktopfolderopener.h"
-#include "desktopmailclients.h"
 #include "directoryoptions.h"
-#include "generatesignature.h"
-#include "htmltotext.h"
 #include "inputfields.h"
 #include "ldapdirectory.h"
-#include "libreofficeconverter.h"
-#include "mailclientlines.h"
-#include "mailclients.h"
 #include "signatureinput.h"
+#include "signaturerun.h"
 #include "stafflist.h"
 #include "usageerror.h"
-#include "webenginepastedsignature.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -37,16 +29,6 @@ class GenerateCommand
 // The window's controls as they stand when it opens.
 const QString InitialTemplate = QStringLiteral("cbb1");
 const QString InitialExtension = QStringLiteral("000");
-
-// The name the directory knows the user by: SSSD on a machine joined to a domain may
-// give "ivanov@example.ru" or "EXAMPLE\ivanov" where sAMAccountName holds "ivanov".
-QString accountName(const QString& login)
-{
-    QString name = login.section(u'@', 0, 0);
-    if (const qsizetype slash = name.lastIndexOf(u'\\'); slash >= 0)
-        name = name.mid(slash + 1);
-    return name;
-}
 
 // The values the directory holds for the person. given tells, in the order of StaffColumn,
 // the fields set on the command line: those win, the directory's value for them is not even
@@ -73,40 +55,16 @@ TSignatureInput directoryInput(const DirectorySource& source, const QString& log
     }
 }
 
-// The console host of generate, which also tells what the mail programs made of the set:
-// a line each on standard error, as standard output lists only the files written.
-class GenerateHost : public ConsoleHost
-{
-public:
-    void ReportMailClients(const QList<MailClientOutcome>& outcomes) override
-    {
-        // In the window's words, each line marked as every other line on standard error.
-        for (const MailClientLine& line : mailClientLines(outcomes)) {
-            if (line.problem) {
-                m_mailClientFailed = true;
-                printWarning(line.text);
-            } else {
-                printNote(line.text);
-            }
-        }
-    }
-
-    /** True when a mail program that has the address was left without the signature. */
-    bool mailClientFailed() const { return m_mailClientFailed; }
-
-private:
-    bool m_mailClientFailed = false;
-};
-
 // The help's paragraphs, each translated as a whole.
 QString generateDescription()
 {
     const QStringList paragraphs{
         GenerateCommand::tr(
             "Makes one signature as a click on the window's save icon does: fills the template,\n"
-            "writes the preview copy <Base>.htm into the current directory and, with --files,\n"
-            "the signature set <Base>.htm, .txt and .rtf into the signature folder and opens\n"
-            "that folder. The signature folder is $APPDATA/Microsoft/Signatures/ where APPDATA\n"
+            "writes the preview copy <Base>.htm into the current directory (not with\n"
+            "--directory or --no-preview) and, with --files, the signature set <Base>.htm, .txt\n"
+            "and .rtf into the signature folder and opens that folder. The signature folder is "
+            "$APPDATA/Microsoft/Signatures/ where APPDATA\n"
             "is set, else ~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/\n"
             "signatures/, made when missing), unless --signature-folder names another.\n"
             "<Base> is the full name in Latin letters (DefaultSign when empty).\n"),
@@ -133,11 +91,8 @@ QString generateDescription()
             "identity with it uses it as an HTML signature. A line on standard error tells\n"
             "what each mail program made of it. A profile Thunderbird is running with is left\n"
             "alone: it writes its settings over when it closes.\n"
-            "In a logon script, before the mail program starts:\n"
-            "  kvarelin-cli generate --directory ldaps://dc1.example.ru\n"
-            "    --base \"dc=example,dc=ru\"\n"
-            "    --template /usr/local/share/kvarelin/templates/corporate_template.htm\n"
-            "    --files --no-open\n"),
+            "A logon script runs \"kvarelin-cli logon\" instead, which takes the directory and\n"
+            "the template from the office's configuration (see kvarelin-cli logon --help).\n"),
         GenerateCommand::tr(
             "The signature set's files are put in place together once the RTF has been tried.\n"
             "SIGINT, SIGTERM or SIGHUP stops the run: a set not yet in place is left as it was\n"
@@ -150,191 +105,212 @@ QString generateDescription()
     return paragraphs.join(u'\n');
 }
 
-}  // namespace
-
-int runGenerate(const QStringList& arguments)
+// The command line of generate.
+struct GenerateParser
 {
+    GenerateParser();
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(generateDescription());
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  GenerateCommand::tr("Shows this help."));
-    const QCommandLineOption templateName(
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            GenerateCommand::tr("Shows this help.")};
+    QCommandLineOption templateName{
         QStringLiteral("template"),
         GenerateCommand::tr(
             "The template file, as typed into «Шаблон» (relative to the current directory). Left "
             "out: \"cbb1\", as the window starts."),
         //: A value's name in the help: --template <file>
-        GenerateCommand::tr("file"));
-    const QCommandLineOption name(QStringLiteral("name"),
-                                  GenerateCommand::tr("ФИО, the full name."),
-                                  //: A value's name in the help: --name <text>
-                                  GenerateCommand::tr("text"));
-    const QCommandLineOption position(QStringLiteral("position"),
-                                      GenerateCommand::tr("Должность, the position."),
-                                      GenerateCommand::tr("text"));
-    const QCommandLineOption email(QStringLiteral("email"), GenerateCommand::tr("E-mail."),
-                                   //: A value's name in the help: --email <address>
-                                   GenerateCommand::tr("address"));
-    const QCommandLineOption internal(
+        GenerateCommand::tr("file")};
+    QCommandLineOption name{QStringLiteral("name"), GenerateCommand::tr("ФИО, the full name."),
+                            //: A value's name in the help: --name <text>
+                            GenerateCommand::tr("text")};
+    QCommandLineOption position{QStringLiteral("position"),
+                                GenerateCommand::tr("Должность, the position."),
+                                GenerateCommand::tr("text")};
+    QCommandLineOption email{QStringLiteral("email"), GenerateCommand::tr("E-mail."),
+                             //: A value's name in the help: --email <address>
+                             GenerateCommand::tr("address")};
+    QCommandLineOption internal{
         QStringLiteral("internal"),
         GenerateCommand::tr(
             "Внутренний номер: exactly three digits; 000 (the default) means none."),
         //: A value's name in the help, three digits: --internal <ddd>
-        GenerateCommand::tr("ddd"));
-    const QCommandLineOption mobile(
+        GenerateCommand::tr("ddd")};
+    QCommandLineOption mobile{
         QStringLiteral("mobile"),
         GenerateCommand::tr(
             "Сотовый телефон, as people write it: \"8 912 345-67-89\", \"+7 (912) 345 67 89\", "
             "\"9123456789\". Left out or empty: none."),
         //: A value's name in the help: --mobile <number>
-        GenerateCommand::tr("number"));
-    const QCommandLineOption extraMobile(
+        GenerateCommand::tr("number")};
+    QCommandLineOption extraMobile{
         QStringLiteral("extra-mobile"),
         GenerateCommand::tr(
             "Дополнительный: a second mobile number, written as --mobile; giving the option ticks "
             "the box (an empty value shows a blank number)."),
-        GenerateCommand::tr("number"));
-    const QCommandLineOption files(
-        QStringLiteral("files"),
-        GenerateCommand::tr("«Сгенерировать файлы подписи»: write the signature set "
-                            "too."));
-    const QCommandLineOption signatureFolder(
+        GenerateCommand::tr("number")};
+    QCommandLineOption files{QStringLiteral("files"),
+                             GenerateCommand::tr("«Сгенерировать файлы подписи»: write the "
+                                                 "signature set too.")};
+    QCommandLineOption signatureFolder{
         QStringLiteral("signature-folder"),
         GenerateCommand::tr(
             "Writes the signature set into this folder instead of the signature folder (which see "
             "above); it is not made."),
         //: A value's name in the help: --signature-folder <dir>
-        GenerateCommand::tr("dir"));
-    const QCommandLineOption noOpen(
+        GenerateCommand::tr("dir")};
+    QCommandLineOption noOpen{
         QStringLiteral("no-open"),
-        GenerateCommand::tr("Does not open the signature folder afterwards."));
-    const QCommandLineOption noMailClient(
+        GenerateCommand::tr("Does not open the signature folder afterwards.")};
+    QCommandLineOption noMailClient{
         QStringLiteral("no-mail-client"),
-        GenerateCommand::tr("Leaves the mail programs' settings alone: the set is only written."));
-    const QCommandLineOption login(
+        GenerateCommand::tr("Leaves the mail programs' settings alone: the set is only written.")};
+    QCommandLineOption noPreview{
+        QStringLiteral("no-preview"),
+        GenerateCommand::tr("Writes no preview copy into the current directory.")};
+    QCommandLineOption login{
         QStringLiteral("login"),
         GenerateCommand::tr(
             "With --directory: whose entry to read (uid or sAMAccountName). Left out: the current "
             "user's."),
         //: A value's name in the help: --login <name>
-        GenerateCommand::tr("name"));
-    parser.addOptions({help, templateName, name, position, email, internal, mobile, extraMobile,
-                       files, signatureFolder, noOpen, noMailClient, login});
+        GenerateCommand::tr("name")};
     const DirectoryOptions directoryOptions;
-    directoryOptions.addTo(parser);
+};
 
-    parseCommandLine(parser, arguments);
-    if (parser.isSet(help)) {
-        std::fputs(commandHelpText(parser, QStringLiteral("generate")).toUtf8().constData(),
-                   stdout);
-        return 0;
+GenerateParser::GenerateParser()
+{
+    parser.setApplicationDescription(generateDescription());
+    parser.addOptions({help, templateName, name, position, email, internal, mobile, extraMobile,
+                       files, signatureFolder, noOpen, noMailClient, noPreview, login});
+    directoryOptions.addTo(parser);
+}
+
+// What generate is asked to do.
+struct GenerateOptions
+{
+    TSignatureInput input;
+    /** The fields given as options, in the order of StaffColumn. */
+    std::array<bool, 6> given{};
+    /** Set with --directory: whose entry to read. */
+    std::optional<QString> login;
+    SignatureRunSettings run;
+};
+
+// The values typed as options; one the window's fields would not take is a mistake on the
+// command line.
+TSignatureInput typedInput(const GenerateParser& options)
+{
+    const QCommandLineParser& parser = options.parser;
+    TSignatureInput input;
+    try {
+        // The texts that go into the signature; the name becomes a file name as well.
+        checkTypedText(parser.value(options.name), QStringLiteral("--name"), LineBreaks::Refused);
+        for (const QCommandLineOption* option :
+             {&options.position, &options.email, &options.internal, &options.mobile,
+              &options.extraMobile})
+            checkTypedText(parser.value(*option),
+                           QStringLiteral("--") + option->names().constFirst(),
+                           LineBreaks::Allowed);
+
+        input.TemplateName = parser.isSet(options.templateName) ? parser.value(options.templateName)
+                                                                : InitialTemplate;
+        input.FullName = parser.value(options.name);
+        input.Position = parser.value(options.position);
+        input.Email = parser.value(options.email);
+        input.InternalNumber =
+            parser.isSet(options.internal)
+                ? extensionField(parser.value(options.internal), QStringLiteral("--internal"))
+                : InitialExtension;
+        input.Mobile = mobileField(parser.value(options.mobile), QStringLiteral("--mobile"));
+        input.ExtraMobileOn = parser.isSet(options.extraMobile);
+        input.ExtraMobile =
+            mobileField(parser.value(options.extraMobile), QStringLiteral("--extra-mobile"));
+    } catch (const ReportableError& error) {
+        throw UsageError(error.text());
     }
+    input.MakeFiles = parser.isSet(options.files);
+    return input;
+}
+
+GenerateOptions readOptions(const GenerateParser& options)
+{
+    const QCommandLineParser& parser = options.parser;
     if (!parser.positionalArguments().isEmpty())
         throw UsageError(
             GenerateCommand::tr("generate takes no arguments besides options; \"%1\" is one too "
                                 "many (values go after options, e.g. --name \"...\")")
                 .arg(parser.positionalArguments().first()));
-    directoryOptions.refuseWithoutDirectory(parser);
-    if (parser.isSet(login) && !directoryOptions.isSet(parser))
+    options.directoryOptions.refuseWithoutDirectory(parser);
+    const bool fromDirectory = options.directoryOptions.isSet(parser);
+    if (parser.isSet(options.login) && !fromDirectory)
         throw UsageError(GenerateCommand::tr("--login needs --directory"));
 
-    // A value the window's fields would not take is a mistake on the command line.
-    TSignatureInput input;
-    try {
-        // The texts that go into the signature; the name becomes a file name as well.
-        checkTypedText(parser.value(name), QStringLiteral("--name"), LineBreaks::Refused);
-        for (const QCommandLineOption* option :
-             {&position, &email, &internal, &mobile, &extraMobile})
-            checkTypedText(parser.value(*option),
-                           QStringLiteral("--") + option->names().constFirst(),
-                           LineBreaks::Allowed);
-
-        input.TemplateName =
-            parser.isSet(templateName) ? parser.value(templateName) : InitialTemplate;
-        input.FullName = parser.value(name);
-        input.Position = parser.value(position);
-        input.Email = parser.value(email);
-        input.InternalNumber = parser.isSet(internal) ? extensionField(parser.value(internal),
-                                                                       QStringLiteral("--internal"))
-                                                      : InitialExtension;
-        input.Mobile = mobileField(parser.value(mobile), QStringLiteral("--mobile"));
-        input.ExtraMobileOn = parser.isSet(extraMobile);
-        input.ExtraMobile =
-            mobileField(parser.value(extraMobile), QStringLiteral("--extra-mobile"));
-    } catch (const ReportableError& error) {
-        throw UsageError(error.text());
-    }
-    input.MakeFiles = parser.isSet(files);
-    // LibreOffice and the text page get ready while the directory is asked.
-    LibreOfficeSettings officeSettings;
-    officeSettings.notice = [](const QString& text) { printWarning(text); };
-    LibreOfficeConverter rtf(officeSettings);
-    WebEnginePlainTextConverter plainText;
-    if (input.MakeFiles) {
-        rtf.startInBackground();
-        plainText.prepareInBackground();
-    }
-    if (parser.isSet(signatureFolder) && parser.value(signatureFolder).isEmpty())
+    GenerateOptions result;
+    result.input = typedInput(options);
+    if (parser.isSet(options.signatureFolder) && parser.value(options.signatureFolder).isEmpty())
         throw UsageError(GenerateCommand::tr("--signature-folder: the folder name is empty"));
+    result.run.signatureFolder = parser.value(options.signatureFolder);
+    result.run.openFolder = !parser.isSet(options.noOpen);
+    result.run.connectMailClients = !parser.isSet(options.noMailClient);
+    // A run for a person of the directory is a logon script's, or an administrator's
+    // for someone else: the current directory is no place for a copy.
+    result.run.writePreview = !parser.isSet(options.noPreview) && !fromDirectory;
+    if (!fromDirectory)
+        return result;
 
-    if (directoryOptions.isSet(parser)) {
-        const DirectorySource source = directoryOptions.read(parser);
-        const QString person =
-            parser.isSet(login) ? parser.value(login).trimmed() : accountName(currentLogin());
-        if (person.isEmpty())
-            throw UsageError(parser.isSet(login)
-                                 ? GenerateCommand::tr("--login: the login is empty")
-                                 : GenerateCommand::tr("the current user's login is unknown; "
-                                                       "give --login"));
-        // In the order of StaffColumn.
-        const std::array<bool, 6> given{parser.isSet(name),   parser.isSet(position),
-                                        parser.isSet(email),  parser.isSet(internal),
-                                        parser.isSet(mobile), parser.isSet(extraMobile)};
-        if (parser.isSet(name) && input.FullName.trimmed().isEmpty())
-            throw UsageError(GenerateCommand::tr(
-                "--name: the name is empty; leave the option out to take the directory's"));
-        const TSignatureInput found = directoryInput(source, person, given, input.FullName);
-        input.FullName = found.FullName;
-        if (!parser.isSet(position))
-            input.Position = found.Position;
-        if (!parser.isSet(email))
-            input.Email = found.Email;
-        if (!parser.isSet(internal))
-            input.InternalNumber = found.InternalNumber;
-        if (!parser.isSet(mobile))
-            input.Mobile = found.Mobile;
-        if (!parser.isSet(extraMobile)) {
-            input.ExtraMobileOn = found.ExtraMobileOn;
-            input.ExtraMobile = found.ExtraMobile;
-        }
+    result.login = parser.isSet(options.login) ? parser.value(options.login).trimmed()
+                                               : accountName(currentLogin());
+    if (result.login->isEmpty())
+        throw UsageError(parser.isSet(options.login)
+                             ? GenerateCommand::tr("--login: the login is empty")
+                             : GenerateCommand::tr("the current user's login is unknown; "
+                                                   "give --login"));
+    result.given = {parser.isSet(options.name),   parser.isSet(options.position),
+                    parser.isSet(options.email),  parser.isSet(options.internal),
+                    parser.isSet(options.mobile), parser.isSet(options.extraMobile)};
+    if (parser.isSet(options.name) && result.input.FullName.trimmed().isEmpty())
+        throw UsageError(GenerateCommand::tr(
+            "--name: the name is empty; leave the option out to take the directory's"));
+    return result;
+}
+
+// The directory's values for the fields not given as options.
+void fillFromDirectory(GenerateOptions& options, const DirectorySource& source)
+{
+    TSignatureInput& input = options.input;
+    const auto given = [&options](StaffColumn column) { return options.given[size_t(column)]; };
+    const TSignatureInput found =
+        directoryInput(source, *options.login, options.given, input.FullName);
+    input.FullName = found.FullName;
+    if (!given(StaffColumn::Position))
+        input.Position = found.Position;
+    if (!given(StaffColumn::Email))
+        input.Email = found.Email;
+    if (!given(StaffColumn::Internal))
+        input.InternalNumber = found.InternalNumber;
+    if (!given(StaffColumn::Mobile))
+        input.Mobile = found.Mobile;
+    if (!given(StaffColumn::ExtraMobile)) {
+        input.ExtraMobileOn = found.ExtraMobileOn;
+        input.ExtraMobile = found.ExtraMobile;
     }
+}
 
-    GenerateHost host;
-    DesktopFolderOpener desktopOpener;
-    ClosedFolderOpener closedOpener;
-    WebEnginePastedSignatureMaker pastedSignature;
-    DesktopMailClients mailClients(pastedSignature);
-    SignatureServices services{plainText, rtf,
-                               parser.isSet(noOpen) ? static_cast<FolderOpener&>(closedOpener)
-                                                    : static_cast<FolderOpener&>(desktopOpener),
-                               parser.isSet(noMailClient) ? nullptr : &mailClients};
+}  // namespace
 
-    warnAboutTemplate(input.TemplateName);
-    QStringList written;
-    if (parser.isSet(signatureFolder)) {
-        // The engine appends file names to the folder as it is given.
-        QString folder = parser.value(signatureFolder);
-        if (!folder.endsWith(u'/'))
-            folder += u'/';
-        written = GenerateSignature(input, host, services, folder);
-    } else {
-        written = GenerateSignature(input, host, services);
+int runGenerate(const QStringList& arguments)
+{
+    GenerateParser options;
+    parseCommandLine(options.parser, arguments);
+    if (options.parser.isSet(options.help)) {
+        std::fputs(commandHelpText(options.parser, QStringLiteral("generate")).toUtf8().constData(),
+                   stdout);
+        return 0;
     }
-
-    for (const QString& path : written)
-        printLine(QDir::toNativeSeparators(path));
-    warnAboutSignatureFiles(written);
-    warnAboutLostLetters(written, input);
-    // The window's run goes on after a notice; the files listed are what it left.
-    return host.noticeShown() || host.mailClientFailed() ? 1 : 0;
+    GenerateOptions generate = readOptions(options);
+    // LibreOffice and the text page get ready while the directory is asked.
+    SignatureRun run(generate.input.MakeFiles);
+    if (generate.login)
+        fillFromDirectory(generate, options.directoryOptions.read(options.parser));
+    return run.write(generate.input, generate.run);
 }

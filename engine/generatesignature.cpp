@@ -63,6 +63,38 @@ QString causeOf(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+// Writes the preview copy and shows it in the host's pane; a copy that cannot be written
+// is told through the host and the run goes on. The paths written.
+QStringList writePreviewCopy(const TextBuffer& buffer, const QString& templateName,
+                             const RunFolders& folders, const QString& previewPath,
+                             SignatureHost& host)
+{
+    QStringList written;
+    const QDir previewFolder = QFileInfo(previewPath).absoluteDir();
+    try {
+        const OwnerAccess access(previewFolder.absolutePath());
+        const QString templateFolder = QFileInfo(templateName).absolutePath();
+        if (folders.preview.isEmpty()
+            || QFileInfo(templateFolder) == QFileInfo(previewFolder.absolutePath())) {
+            buffer.Save(previewPath);
+        } else {
+            // A copy away from its template, in the cache: only this copy gets the base.
+            QDir().mkpath(previewFolder.absolutePath());
+            TextBuffer preview(buffer);
+            preview.SetText(withBase(buffer.GetText(), templateFolder));
+            preview.Save(previewPath);
+        }
+        written << previewPath;
+    } catch (const Interrupted&) {
+        throw;
+    } catch (const std::exception& error) {
+        host.showFailure(QStringLiteral("Ошибка записи временного файла!"), causeOf(error));
+    }
+    // The pane shows the copy just written (or the browser's page when there is none).
+    host.Navigate(QUrl::fromLocalFile(previewPath));
+    return written;
+}
+
 }  // namespace
 
 QString ownSignatureFolder()
@@ -172,7 +204,9 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     checkBaseName(baseName);
     const QDir previewFolder(folders.preview.isEmpty() ? QDir::currentPath() : folders.preview);
     const QString previewPath = previewFolder.absoluteFilePath(baseName + QStringLiteral(".htm"));
-    QStringList targets{previewPath};
+    QStringList targets;
+    if (folders.writePreview)
+        targets << previewPath;
     if (input.MakeFiles) {
         const SignatureFilePaths set(folder, baseName);
         targets << set.html << set.temporaryHtml << set.text << set.rtf;
@@ -180,27 +214,8 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     checkNotTemplate(input.TemplateName, targets);
 
     QStringList written;
-    try {
-        const OwnerAccess access(previewFolder.absolutePath());
-        const QString templateFolder = QFileInfo(input.TemplateName).absolutePath();
-        if (folders.preview.isEmpty()
-            || QFileInfo(templateFolder) == QFileInfo(previewFolder.absolutePath())) {
-            buffer.Save(previewPath);
-        } else {
-            // A copy away from its template, in the cache: only this copy gets the base.
-            QDir().mkpath(previewFolder.absolutePath());
-            TextBuffer preview(buffer);
-            preview.SetText(withBase(buffer.GetText(), templateFolder));
-            preview.Save(previewPath);
-        }
-        written << previewPath;
-    } catch (const Interrupted&) {
-        throw;
-    } catch (const std::exception& error) {
-        host.showFailure(QStringLiteral("Ошибка записи временного файла!"), causeOf(error));
-    }
-    // The pane shows the copy just written (or the browser's page when there is none).
-    host.Navigate(QUrl::fromLocalFile(previewPath));
+    if (folders.writePreview)
+        written = writePreviewCopy(buffer, input.TemplateName, folders, previewPath, host);
 
     if (!input.MakeFiles)
         return written;

@@ -34,6 +34,11 @@ struct RunFolders
     bool makeSignatureFolder = false;
     /** The preview copy's folder, made when missing; empty: the current directory. */
     QString preview;
+    /**
+     * Whether the run writes the preview copy and shows it; a logon script's run does
+     * not, as it would leave a copy in the home folder at every logon.
+     */
+    bool writePreview = true;
 };
 
 /**

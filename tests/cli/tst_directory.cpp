@@ -449,8 +449,16 @@ void TestDirectory::generateFindsOnePerson()
     if (!passwordVariable.isEmpty())
         environment.insert(QStringLiteral("KVARELIN_LDAP_PASSWORD"),
                            QString::fromUtf8(passwordVariable));
-    const QStringList generate{QStringLiteral("generate"), QStringLiteral("--template"),
-                               templatePath()};
+    // A run for a person of the directory writes no preview copy: the sets are compared,
+    // each written where its run works.
+    const QStringList generate{QStringLiteral("generate"),
+                               QStringLiteral("--template"),
+                               templatePath(),
+                               QStringLiteral("--files"),
+                               QStringLiteral("--no-open"),
+                               QStringLiteral("--no-mail-client"),
+                               QStringLiteral("--signature-folder"),
+                               QStringLiteral(".")};
 
     const CliRun directory =
         runCli(generate + directoryArguments, path(QStringLiteral("directory")), environment);
@@ -458,14 +466,16 @@ void TestDirectory::generateFindsOnePerson()
     QVERIFY2(!directory.err.contains(QStringLiteral("error:"))
                  && !directory.err.contains(QStringLiteral("warning:")),
              qPrintable(directory.err));
-    const CliRun options = runCli(generate + sameAs, path(QStringLiteral("options")));
+    const CliRun options = runCli(generate + sameAs + QStringList{QStringLiteral("--no-preview")},
+                                  path(QStringLiteral("options")));
     QCOMPARE(options.exitCode, 0);
 
     const QStringList written = lines(options.out);
-    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.size(), 3);
     const QString fileName = QFileInfo(written[0]).fileName();
-    QCOMPARE(lines(directory.out),
-             QStringList{QDir(path(QStringLiteral("directory"))).absoluteFilePath(fileName)});
+    QVERIFY(fileName.endsWith(QStringLiteral(".htm")));
+    QCOMPARE(lines(directory.out).value(0),
+             QDir(path(QStringLiteral("directory"))).absoluteFilePath(fileName));
     QCOMPARE(readBytes(path(QStringLiteral("directory/")) + fileName), readBytes(written[0]));
 }
 
