@@ -1,6 +1,8 @@
 #include "batchcommand.h"
 
 #include "batchprogress.h"
+#include "batchrecorder.h"
+#include "batchreport.h"
 #include "commandhelp.h"
 #include "console.h"
 #include "csvreader.h"
@@ -11,14 +13,19 @@
 #include "libreofficepool.h"
 #include "readfile.h"
 #include "reportableerror.h"
+#include "rolloutconfigfile.h"
+#include "rolloutperson.h"
+#include "rulefacts.h"
 #include "signaturebatch.h"
 #include "stafflist.h"
 #include "usageerror.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -58,27 +65,55 @@ QList<BatchItem> itemsFromStaffList(const QString& staffFile, const QString& tem
     return items;
 }
 
-// The people as a staff list would give them, each named by its DN.
-QList<BatchItem> itemsFromDirectory(const DirectorySource& source, const QString& templatePath)
+// The people as a staff list would give them, each named by its DN. With a configuration
+// its rules give each person's template; the given one is the default.
+QList<BatchItem> itemsFromDirectory(const DirectorySource& source, const QString& templatePath,
+                                    std::optional<RolloutConfig> rollout)
 {
     LdapDirectory directory(source.connection);
-    const QList<DirectoryEntry> people =
-        directory.searchPeople(source.base, source.filter, source.map.attributes());
+    if (rollout)
+        rollout->defaultTemplate = templatePath;
+    const QList<DirectoryEntry> people = directory.searchPeople(
+        source.base, source.filter,
+        rollout ? rolloutAttributes(source, *rollout) : source.map.attributes());
     if (people.isEmpty())
         throw ReportableError(DirectoryOptions::nobodyFound(source));
+    const std::optional<RuleFacts> facts =
+        rollout ? std::make_optional<RuleFacts>(directory, rollout->rules) : std::nullopt;
     QList<BatchItem> items;
     for (const DirectoryEntry& entry : people) {
         BatchItem item;
         item.source = entry.dn;
         try {
-            const DirectoryPerson person = source.map.personFor(entry);
-            item.input = inputForStaffRow(person.row, person.sources, templatePath);
+            if (rollout) {
+                // The rule is told even when the person's values fail.
+                item.rule = chooseTemplate(*rollout, facts->factsOf(entry)).rule;
+                const RolloutPerson person = rolloutPersonOf(entry, source, *rollout, *facts);
+                item.input = person.input;
+            } else {
+                const DirectoryPerson person = source.map.personFor(entry);
+                item.input = inputForStaffRow(person.row, person.sources, templatePath);
+            }
         } catch (const ReportableError& error) {
             item.inputError = error.text();
         }
         items.append(item);
     }
     return items;
+}
+
+// The batch's template: --template, else the configuration's default, else its first rule's.
+QString batchTemplate(const QCommandLineParser& parser, const QCommandLineOption& option,
+                      const std::optional<RolloutConfig>& rollout)
+{
+    if (parser.isSet(option) || !rollout)
+        return requiredValue(parser, option);
+    if (!rollout->defaultTemplate.isEmpty())
+        return rollout->defaultTemplate;
+    if (!rollout->rules.isEmpty())
+        return rollout->rules.first().templateName;
+    throw UsageError(BatchCommand::tr("--template is required, as %1 names no template")
+                         .arg(QDir::toNativeSeparators(rollout->path)));
 }
 
 // The help's paragraphs, each translated as a whole.
@@ -115,6 +150,14 @@ QString batchDescription()
             "    --base \"ou=Staff,dc=example,dc=ru\" --bind-dn reader@example.ru\n"
             "    --password-file reader.pw --template corporate_template.htm --out signatures\n")
             .arg(ActiveDirectoryPeopleFilter),
+        BatchCommand::tr(
+            "With --config the office's configuration names the directory (its options given\n"
+            "as well win) and its rules give each person a template, the first that matches,\n"
+            "else the default (--template, when given, stands in for it); see kvarelin-cli\n"
+            "logon --help. --report also writes <dir>/index.html, a page for a browser with a\n"
+            "row per person, the failures first: the rule, the template, the problems and the\n"
+            "signature itself as its recipient will see it. Before a rollout:\n"
+            "  kvarelin-cli batch --config /etc/kvarelin/kvarelin.conf --out preview --report\n"),
         BatchCommand::tr(
             "Rows are numbered by CSV record: the header is row 1, the first person row 2; a\n"
             "line break inside a quoted cell does not start a new row, and empty lines are not\n"
@@ -164,7 +207,17 @@ int runBatch(const QStringList& arguments)
                                                   "replaced."),
                                  //: A value's name in the help: --out <dir>
                                  BatchCommand::tr("dir"));
-    parser.addOptions({help, templateName, out});
+    const QCommandLineOption config(
+        QStringLiteral("config"),
+        BatchCommand::tr("The office's configuration: its directory, and its rules that choose "
+                         "each person's template."),
+        //: A value's name in the help: --config <file>
+        BatchCommand::tr("file"));
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        BatchCommand::tr("Also writes index.html into the folder: every person's rule, template, "
+                         "problems and signature, for a browser."));
+    parser.addOptions({help, templateName, out, config, report});
     const DirectoryOptions directoryOptions;
     directoryOptions.addTo(parser);
 
@@ -174,14 +227,18 @@ int runBatch(const QStringList& arguments)
         return 0;
     }
     const QStringList positional = parser.positionalArguments();
-    const bool fromDirectory = directoryOptions.isSet(parser);
-    if (fromDirectory && !positional.isEmpty())
+    std::optional<RolloutConfig> rollout;
+    if (parser.isSet(config))
+        rollout = readRolloutConfig(parser.value(config));
+    const bool fromDirectory =
+        directoryOptions.isSet(parser, rollout ? &*rollout : nullptr) && positional.isEmpty();
+    if (directoryOptions.isSet(parser) && !positional.isEmpty())
         throw UsageError(BatchCommand::tr("batch takes a staff list or --directory, not both; "
                                           "\"%1\" is one argument too many")
                              .arg(positional.first()));
     std::optional<DirectorySource> directory;
     if (fromDirectory)
-        directory = directoryOptions.read(parser);
+        directory = directoryOptions.read(parser, rollout ? &*rollout : nullptr);
     else if (positional.isEmpty())
         throw UsageError(BatchCommand::tr("batch needs the staff list: kvarelin-cli batch "
                                           "STAFF.csv --template T --out DIR (or --directory URL "
@@ -190,9 +247,10 @@ int runBatch(const QStringList& arguments)
         throw UsageError(
             BatchCommand::tr("batch takes one staff list; \"%1\" is one argument too many")
                 .arg(positional[1]));
-    const QString templatePath = requiredValue(parser, templateName);
+    const QString templatePath = batchTemplate(parser, templateName, rollout);
     const QString outFolder = requiredValue(parser, out);
-    directoryOptions.refuseWithoutDirectory(parser);
+    if (!fromDirectory)
+        directoryOptions.refuseWithoutDirectory(parser);
 
     // LibreOffice and the text page get ready while the people are read.
     const std::unique_ptr<LibreOfficePool> rtf =
@@ -200,7 +258,7 @@ int runBatch(const QStringList& arguments)
     rtf->startInBackground(0);
     SharedPagePlainTextConverter plainText;
     plainText.prepareInBackground();
-    const QList<BatchItem> items = directory ? itemsFromDirectory(*directory, templatePath)
+    const QList<BatchItem> items = directory ? itemsFromDirectory(*directory, templatePath, rollout)
                                              : itemsFromStaffList(positional.first(), templatePath);
     rtf->startInBackground(items.size());
 
@@ -210,8 +268,11 @@ int runBatch(const QStringList& arguments)
 
     BatchProgress progress(directory ? BatchProgress::Items::DirectoryEntries
                                      : BatchProgress::Items::StaffListRows);
-    const BatchResult result = batch.run(items, progress);
+    BatchRecorder recorder(progress, templatePath);
+    const BatchResult result = batch.run(items, recorder);
     progress.finish();
+    if (parser.isSet(report))
+        writeBatchReport(recorder.rows(), outFolder);
     //: The summary on standard output: %1 people written, %2 failed
     printLine(BatchCommand::tr("%1 written, %2 failed")
                   .arg(QString::number(result.written), QString::number(result.failed)));

@@ -2,10 +2,12 @@
 
 #include "console.h"
 #include "readfile.h"
+#include "rolloutconfig.h"
 #include "usageerror.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 const QString DefaultPeopleFilter = QStringLiteral("(&(objectClass=person)(displayName=*))");
 const QString ActiveDirectoryPeopleFilter =
@@ -21,7 +23,74 @@ QString optionName(const QCommandLineOption& option)
     return QStringLiteral("--") + option.names().constLast();
 }
 
-int positiveNumber(const QCommandLineParser& parser, const QCommandLineOption& option, int fallback)
+// The options' values: the command line's, else the configuration file's.
+class OptionValues
+{
+public:
+    OptionValues(const QCommandLineParser& parser, QHash<QString, QStringList> file)
+        : m_parser(parser)
+        , m_file(std::move(file))
+    {
+    }
+
+    bool isSet(const QCommandLineOption& option) const
+    {
+        return m_parser.isSet(option) || m_file.contains(option.names().constLast());
+    }
+    bool fromFile(const QCommandLineOption& option) const
+    {
+        return !m_parser.isSet(option) && m_file.contains(option.names().constLast());
+    }
+    QString value(const QCommandLineOption& option) const
+    {
+        return m_parser.isSet(option) ? m_parser.value(option)
+                                      : m_file.value(option.names().constLast()).value(0);
+    }
+    // The file's first, so that an option given for the same field wins.
+    QStringList values(const QCommandLineOption& option) const
+    {
+        return m_file.value(option.names().constLast()) + m_parser.values(option);
+    }
+
+private:
+    const QCommandLineParser& m_parser;
+    QHash<QString, QStringList> m_file;
+};
+
+// The configuration's directory by the names of the options; without a [Directory]
+// section, the server and base OpenLDAP's ldap.conf gives.
+QHash<QString, QStringList> fileValues(const RolloutConfig& config)
+{
+    QHash<QString, QStringList> values;
+    const auto put = [&values](const char* option, const std::optional<QString>& value) {
+        if (value && !value->isEmpty())
+            values.insert(QString::fromLatin1(option), {*value});
+    };
+    if (!config.directory) {
+        const LdapDirectory::SystemDefaults defaults = LdapDirectory::systemDefaults();
+        put("directory", defaults.url);
+        put("base", defaults.base);
+        return values;
+    }
+    const DirectoryConfig& directory = *config.directory;
+    put("directory", directory.url);
+    put("base", directory.base);
+    put("filter", directory.filter);
+    put("bind-dn", directory.bindDn);
+    put("password-file", directory.passwordFile);
+    put("ca-file", directory.caFile);
+    if (directory.startTls.value_or(false))
+        values.insert(QStringLiteral("starttls"), {QString()});
+    if (directory.timeoutSeconds)
+        put("timeout", QString::number(*directory.timeoutSeconds));
+    if (directory.pageSize)
+        put("page-size", QString::number(*directory.pageSize));
+    if (!directory.maps.isEmpty())
+        values.insert(QStringLiteral("map"), directory.maps);
+    return values;
+}
+
+int positiveNumber(const OptionValues& parser, const QCommandLineOption& option, int fallback)
 {
     if (!parser.isSet(option))
         return fallback;
@@ -35,14 +104,16 @@ int positiveNumber(const QCommandLineParser& parser, const QCommandLineOption& o
     return value;
 }
 
-QByteArray passwordFromFile(const QString& path)
+// A file the configuration names was checked as it was read: only its owner and group may
+// read it, which the logon script of every user of the group needs.
+QByteArray passwordFromFile(const QString& path, bool warnAboutReaders)
 {
     QByteArray password = readWholeFile(path);
     // "echo secret > file" leaves a line break the password does not hold.
     while (password.endsWith('\n') || password.endsWith('\r'))
         password.chop(1);
     const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
-    if (QFileInfo(path).permissions() & others)
+    if (warnAboutReaders && (QFileInfo(path).permissions() & others))
         printWarning(DirectoryOptions::tr("%1: other users of this machine can read the "
                                           "password; chmod 600 keeps it yours")
                          .arg(shownPath(path)));
@@ -141,9 +212,16 @@ void DirectoryOptions::refuseWithoutDirectory(const QCommandLineParser& parser) 
 
 DirectorySource DirectoryOptions::read(const QCommandLineParser& parser) const
 {
+    return read(parser, nullptr);
+}
+
+DirectorySource DirectoryOptions::read(const QCommandLineParser& parser,
+                                       const RolloutConfig* config) const
+{
+    const OptionValues values(parser, config ? fileValues(*config) : QHash<QString, QStringList>());
     DirectorySource source;
     LdapSettings& connection = source.connection;
-    connection.url = parser.value(m_directory).trimmed();
+    connection.url = values.value(m_directory).trimmed();
     const QStringList addresses = connection.url.split(u' ', Qt::SkipEmptyParts);
     bool secure = !addresses.isEmpty();
     for (const QString& address : addresses) {
@@ -156,41 +234,42 @@ DirectorySource DirectoryOptions::read(const QCommandLineParser& parser) const
     }
     if (addresses.isEmpty())
         throw UsageError(tr("--directory: the address is empty"));
-    connection.startTls = parser.isSet(m_startTls);
+    connection.startTls = values.isSet(m_startTls);
     if (connection.startTls && secure)
         throw UsageError(tr("--starttls: an ldaps:// connection is encrypted from the start"));
 
-    source.base = parser.value(m_base).trimmed();
+    source.base = values.value(m_base).trimmed();
     if (source.base.isEmpty())
         throw UsageError(tr("--base is required with --directory, e.g. --base "
                             "\"ou=Staff,dc=example,dc=ru\""));
-    source.filter = parser.isSet(m_filter) ? parser.value(m_filter).trimmed() : DefaultPeopleFilter;
+    source.filter = values.isSet(m_filter) ? values.value(m_filter).trimmed() : DefaultPeopleFilter;
     if (source.filter.isEmpty())
         throw UsageError(tr("--filter: the filter is empty"));
-    for (const QString& assignment : parser.values(m_map))
+    for (const QString& assignment : values.values(m_map))
         source.map.assign(assignment);
 
-    if (parser.isSet(m_caFile)) {
-        connection.caFile = parser.value(m_caFile);
+    if (values.isSet(m_caFile)) {
+        connection.caFile = values.value(m_caFile);
         if (!QFileInfo(connection.caFile).isFile())
             throw UsageError(tr("--ca-file: there is no file \"%1\"").arg(connection.caFile));
         connection.caFile = QFileInfo(connection.caFile).absoluteFilePath();
     }
-    connection.timeoutSeconds = positiveNumber(parser, m_timeout, connection.timeoutSeconds);
-    connection.pageSize = positiveNumber(parser, m_pageSize, connection.pageSize);
+    connection.timeoutSeconds = positiveNumber(values, m_timeout, connection.timeoutSeconds);
+    connection.pageSize = positiveNumber(values, m_pageSize, connection.pageSize);
 
-    connection.bindDn = parser.value(m_bindDn).trimmed();
-    if (parser.isSet(m_bindDn) && connection.bindDn.isEmpty())
+    connection.bindDn = values.value(m_bindDn).trimmed();
+    if (values.isSet(m_bindDn) && connection.bindDn.isEmpty())
         throw UsageError(tr("--bind-dn: the name is empty; leave the option out to read "
                             "anonymously"));
     if (connection.bindDn.isEmpty()) {
-        if (parser.isSet(m_passwordFile))
+        if (values.isSet(m_passwordFile))
             throw UsageError(tr("--password-file needs --bind-dn"));
         return source;
     }
-    if (parser.isSet(m_passwordFile)) {
-        connection.passwordFile = parser.value(m_passwordFile);
-        connection.password = passwordFromFile(connection.passwordFile);
+    if (values.isSet(m_passwordFile)) {
+        connection.passwordFile = values.value(m_passwordFile);
+        connection.password =
+            passwordFromFile(connection.passwordFile, !values.fromFile(m_passwordFile));
     } else if (m_environmentPassword) {
         connection.password = *m_environmentPassword;
     } else {
@@ -203,6 +282,20 @@ DirectorySource DirectoryOptions::read(const QCommandLineParser& parser) const
     if (connection.password.isEmpty())
         throw UsageError(tr("--bind-dn: the password is empty"));
     return source;
+}
+
+bool DirectoryOptions::isSet(const QCommandLineParser& parser, const RolloutConfig* config) const
+{
+    return isSet(parser) || (config && fileValues(*config).contains(QStringLiteral("directory")));
+}
+
+DirectorySource DirectoryOptions::readConfig(const RolloutConfig& config)
+{
+    QCommandLineParser parser;
+    const DirectoryOptions options;
+    options.addTo(parser);
+    parser.parse({QStringLiteral("kvarelin")});
+    return options.read(parser, &config);
 }
 
 QString DirectoryOptions::nobodyFound(const DirectorySource& source)

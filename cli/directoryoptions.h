@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+struct RolloutConfig;
+
 /** Where a command reads its people when they come from the directory. */
 struct DirectorySource
 {
@@ -46,6 +48,12 @@ public:
     /** Whether --directory was given. */
     bool isSet(const QCommandLineParser& parser) const;
 
+    /**
+     * Whether a directory is named: by --directory, else by the configuration's [Directory]
+     * or, a configuration without one, by the url of OpenLDAP's ldap.conf.
+     */
+    bool isSet(const QCommandLineParser& parser, const RolloutConfig* config) const;
+
     /** Throws UsageError when an option of the directory is given without --directory. */
     void refuseWithoutDirectory(const QCommandLineParser& parser) const;
 
@@ -58,6 +66,16 @@ public:
      * file cannot be read.
      */
     DirectorySource read(const QCommandLineParser& parser) const;
+
+    /**
+     * The same with the configuration's [Directory] (or, without one, ldap.conf's server
+     * and base) under the options: an option given wins over the file's key of the same
+     * name, and --map adds to the file's map-<field> keys.
+     */
+    DirectorySource read(const QCommandLineParser& parser, const RolloutConfig* config) const;
+
+    /** The configuration's directory alone, as a program without options reads it. */
+    static DirectorySource readConfig(const RolloutConfig& config);
 
     /**
      * The error for a search of the source that found no entry at all: a wrong base or

@@ -4,6 +4,7 @@
 #include "consolehost.h"
 #include "generatecommand.h"
 #include "interruption.h"
+#include "logoncommand.h"
 #include "programarguments.h"
 #include "qtmessages.h"
 #include "reportableerror.h"
@@ -39,7 +40,9 @@ QString usage()
         KvarelinCli::tr(
             "Commands:\n"
             "  generate   one signature, as a click on the window's save icon makes it\n"
-            "  batch      a signature set per person of a staff list (CSV)\n"),
+            "  batch      a signature set per person of a staff list (CSV) or the directory\n"
+            "  logon      the logon script's run: the current user's signature set by the\n"
+            "             office's configuration\n"),
         KvarelinCli::tr(
             "kvarelin-cli <command> --help tells more about a command.\n"
             "Works without a display: with neither DISPLAY nor WAYLAND_DISPLAY set (and no\n"
@@ -55,6 +58,8 @@ int runCommand(const QStringList& arguments)
     const QStringList rest = QStringList{arguments[0]} + arguments.mid(2);
     if (command == QStringLiteral("generate"))
         return runGenerate(rest);
+    if (command == QStringLiteral("logon"))
+        return runLogon(rest);
     return runBatch(rest);
 }
 
@@ -63,7 +68,9 @@ int runCommand(const QStringList& arguments)
 // command. Returns the exit status, or -1 for a command to run.
 int answerWithoutEngine(int argc, char* argv[])
 {
-    if (argc >= 2 && (QByteArrayView(argv[1]) == "generate" || QByteArrayView(argv[1]) == "batch"))
+    if (argc >= 2
+        && (QByteArrayView(argv[1]) == "generate" || QByteArrayView(argv[1]) == "batch"
+            || QByteArrayView(argv[1]) == "logon"))
         return -1;
     // A plain application object, which loads no platform plug-in, for the translations;
     // it is given no argument to take for itself.
@@ -83,8 +90,8 @@ int answerWithoutEngine(int argc, char* argv[])
         std::fputs("kvarelin-cli " KVARELIN_VERSION "\n", stdout);
         return 0;
     }
-    printError(KvarelinCli::tr("unknown command \"%1\"; the commands are generate and batch (run "
-                               "\"kvarelin-cli --help\")")
+    printError(KvarelinCli::tr("unknown command \"%1\"; the commands are generate, batch and "
+                               "logon (run \"kvarelin-cli --help\")")
                    .arg(QString::fromLocal8Bit(argv[1])));
     return 2;
 }

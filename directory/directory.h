@@ -45,4 +45,10 @@ public:
      */
     virtual DirectoryEntry findPerson(const QString& base, const QString& filter,
                                       const QString& login, const QStringList& attributes) = 0;
+
+    /**
+     * The DNs a group lists as its members: member (groupOfNames, Active Directory's
+     * groups) and uniqueMember (groupOfUniqueNames). None when there is no such entry.
+     */
+    virtual QStringList groupMembers(const QString& group) = 0;
 };

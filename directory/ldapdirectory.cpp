@@ -456,6 +456,61 @@ DirectoryEntry LdapDirectory::findPerson(const QString& base, const QString& fil
     return found.first();
 }
 
+QStringList LdapDirectory::groupMembers(const QString& group)
+{
+    startCatchingTrace();
+    const QByteArray dn = group.toUtf8();
+    char member[] = "member";
+    char uniqueMember[] = "uniqueMember";
+    char* attributes[] = {member, uniqueMember, nullptr};
+    timeval limit = timeLimit(m_settings.timeoutSeconds);
+    QElapsedTimer call;
+    call.start();
+    LDAPMessage* message = nullptr;
+    const int result =
+        ldap_search_ext_s(handle(), dn.constData(), LDAP_SCOPE_BASE, "(objectClass=*)", attributes,
+                          0, nullptr, nullptr, &limit, LDAP_NO_LIMIT, &message);
+    const MessagePointer answer(message);
+    // A group the reader cannot see counts as one without members: Active Directory
+    // still names it in memberOf.
+    if (result == LDAP_NO_SUCH_OBJECT)
+        return {};
+    if (result != LDAP_SUCCESS) {
+        Failure failure(result, Step::Search, tookTheWholeLimit(call, m_settings.timeoutSeconds));
+        failure.base = group;
+        failure.filter = QStringLiteral("(objectClass=*)");
+        fail(failure);
+    }
+    QStringList members;
+    if (LDAPMessage* item = ldap_first_entry(handle(), message)) {
+        const DirectoryEntry entry = readEntry(handle(), item);
+        for (const QString& name : {QStringLiteral("member"), QStringLiteral("uniqueMember")}) {
+            // uniqueMember may carry the member's unique identifier after a "#".
+            for (const QByteArray& value : entry.valuesOf(name))
+                members.append(QString::fromUtf8(value).section(QStringLiteral("#'"), 0, 0));
+        }
+    }
+    return members;
+}
+
+LdapDirectory::SystemDefaults LdapDirectory::systemDefaults()
+{
+    SystemDefaults defaults;
+    char* text = nullptr;
+    if (ldap_get_option(nullptr, LDAP_OPT_URI, &text) == LDAP_OPT_SUCCESS && text) {
+        defaults.url = QString::fromUtf8(text);
+        ldap_memfree(text);
+    }
+    text = nullptr;
+    if (ldap_get_option(nullptr, LDAP_OPT_DEFBASE, &text) == LDAP_OPT_SUCCESS && text) {
+        defaults.base = QString::fromUtf8(text);
+        ldap_memfree(text);
+    }
+    // ldap.conf separates addresses with spaces or commas; the connection takes spaces.
+    defaults.url.replace(u',', u' ');
+    return defaults;
+}
+
 bool LdapDirectory::isEncrypted() const
 {
     return m_settings.startTls

@@ -71,6 +71,16 @@ public:
                                        const QStringList& attributes) override;
     DirectoryEntry findPerson(const QString& base, const QString& filter, const QString& login,
                               const QStringList& attributes) override;
+    QStringList groupMembers(const QString& group) override;
+
+    /** What OpenLDAP's ldap.conf (and ~/.ldaprc) gives as the default server and base. */
+    struct SystemDefaults
+    {
+        QString url;
+        QString base;
+    };
+    /** The defaults as libldap reads them: LDAPCONF, /etc/ldap/ldap.conf, LDAPURI, LDAPBASE... */
+    static SystemDefaults systemDefaults();
 
 private:
     /** What the library was doing when a call failed; the message says it in the user's words. */

@@ -48,23 +48,44 @@ QStringList claimedNames(const SignatureFilePaths& paths)
 
 }  // namespace
 
+SignatureBatch::Template::Template(const QString& path)
+    : path(path)
+    , pictures(QFileInfo(path).absolutePath())
+{
+    const OwnerAccess access(path);
+    text.Load(path);
+}
+
 SignatureBatch::SignatureBatch(const QString& templateName, const QString& folder,
                                PlainTextConverter& plainText, RtfConverter& rtf)
     : m_templateName(QFileInfo(templateName).absoluteFilePath())
-    , m_pictures(QFileInfo(m_templateName).absolutePath())
     , m_plainText(plainText)
     , m_rtf(rtf)
 {
-    {
-        const OwnerAccess access(templateName);
-        m_template.Load(templateName);
-    }
+    m_templates[m_templateName] = std::make_unique<Template>(m_templateName);
     const OwnerAccess access(folder);
     if (!QDir().mkpath(folder))
         throw ReportableError(
             QCoreApplication::translate("SignatureBatch", "Cannot create the folder \"%1\"")
                 .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
     m_folder = QDir(folder).absolutePath() + u'/';
+}
+
+SignatureBatch::Template& SignatureBatch::templateFor(const TSignatureInput& input)
+{
+    const QString path = input.TemplateName.isEmpty()
+                             ? m_templateName
+                             : QFileInfo(input.TemplateName).absoluteFilePath();
+    std::unique_ptr<Template>& loaded = m_templates[path];
+    if (!loaded) {
+        try {
+            loaded = std::make_unique<Template>(path);
+        } catch (...) {
+            m_templates.erase(path);  // the next item that names it says why again
+            throw;
+        }
+    }
+    return *loaded;
 }
 
 BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& observer)
@@ -94,12 +115,13 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
             if (!entry.item->input)
                 throw ReportableError(entry.item->inputError);
             const TSignatureInput& input = *entry.item->input;
+            Template& itemTemplate = templateFor(input);
             const QString baseName = baseNameFor(input.FullName);
             checkBaseName(baseName);
             entry.set.emplace(m_folder, baseName);
             const SignatureFilePaths& paths = entry.set->paths();
             // A name such as "sales template" would otherwise write over the template.
-            checkNotTemplate(m_templateName,
+            checkNotTemplate(itemTemplate.path,
                              {paths.html, paths.temporaryHtml, paths.text, paths.rtf});
             const QStringList names = claimedNames(paths);
             for (const QString& name : names) {
@@ -115,11 +137,11 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
             for (const QString& name : names)
                 claimedBy.insert(name, entry.item->source);
 
-            entry.buffer.emplace(m_template);
+            entry.buffer.emplace(itemTemplate.text);
             FillTemplate(*entry.buffer, input.FullName, input.Position, input.Email,
                          input.InternalNumber, input.Mobile, input.ExtraMobile,
                          input.ExtraMobileOn);
-            entry.set->writeHtml(*entry.buffer, m_pictures);
+            entry.set->writeHtml(*entry.buffer, itemTemplate.pictures);
             for (const MissingPicture& picture : entry.set->missingPictures()) {
                 if (!missingPictures.contains(picture.path)) {
                     missingPictures.insert(picture.path);

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
 #include <optional>
 
 /** One person of a batch, and where the person came from. */
@@ -16,11 +18,13 @@ struct BatchItem
     /** How messages name the item: "row 5" of a staff list, a directory entry's DN. */
     QString source;
     /**
-     * The values; TemplateName and MakeFiles are not looked at (the batch has its own).
-     * Empty when the values could not be read: inputError says why.
+     * The values; MakeFiles is not looked at. TemplateName is the item's template; empty:
+     * the batch's. Empty when the values could not be read: inputError says why.
      */
     std::optional<TSignatureInput> input;
     QString inputError;
+    /** The configuration's rule that chose the item's template; empty: none did. */
+    QString rule;
 };
 
 /** What became of one item. */
@@ -67,7 +71,7 @@ struct BatchResult
 /**
  * Writes a signature set per item into one folder, each by the same steps as a click with
  * «Сгенерировать файлы подписи» (Folder/Base.htm, .txt, .rtf, through Base_tmp.htm) but
- * with the costly steps shared: the template is read once, one converter serves every
+ * with the costly steps shared: each template is read once, one converter serves every
  * plain text, and a single call to the RTF converter, made in a thread of its own while
  * the plain text is made, takes every RTF file. Each item gets its own copy of the
  * template's local pictures (Base_files/), read once for all. No preview copy is written
@@ -80,7 +84,9 @@ class SignatureBatch
 public:
     /**
      * Reads the template and makes the folder when it is missing. Throws ReportableError
-     * when either fails. The RTF converter must be usable from another thread.
+     * when either fails. An item naming another template gets that one, read when first
+     * needed; one that cannot be read fails the items that name it. The RTF converter must
+     * be usable from another thread.
      */
     SignatureBatch(const QString& templateName, const QString& folder,
                    PlainTextConverter& plainText, RtfConverter& rtf);
@@ -99,10 +105,21 @@ public:
     BatchResult run(const QList<BatchItem>& items, BatchObserver& observer);
 
 private:
-    QString m_templateName;  // absolute
-    TextBuffer m_template;
-    SignaturePictures m_pictures;
-    QString m_folder;  // absolute, ending in "/"
+    /** A template and its pictures, read once for every item that uses it. */
+    struct Template
+    {
+        explicit Template(const QString& path);
+        QString path;  // absolute
+        TextBuffer text;
+        SignaturePictures pictures;
+    };
+
+    /** The item's template, read now when it is the first to name it. */
+    Template& templateFor(const TSignatureInput& input);
+
+    QString m_templateName;                                    // absolute
+    std::map<QString, std::unique_ptr<Template>> m_templates;  // by absolute path
+    QString m_folder;                                          // absolute, ending in "/"
     PlainTextConverter& m_plainText;
     RtfConverter& m_rtf;
 };

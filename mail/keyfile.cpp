@@ -58,6 +58,18 @@ bool KeyFile::hasGroup(const QString& group) const
     return g_key_file_has_group(m_file, group.toUtf8().constData());
 }
 
+QStringList KeyFile::keys(const QString& group) const
+{
+    QStringList names;
+    gchar** keys = g_key_file_get_keys(m_file, group.toUtf8().constData(), nullptr, nullptr);
+    if (!keys)
+        return names;
+    for (gchar** key = keys; *key; ++key)
+        names << QString::fromUtf8(*key);
+    g_strfreev(keys);
+    return names;
+}
+
 std::optional<QString> KeyFile::value(const QString& group, const QString& key) const
 {
     gchar* value =

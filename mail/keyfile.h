@@ -28,6 +28,8 @@ public:
 
     QStringList groups() const;
     bool hasGroup(const QString& group) const;
+    /** The group's keys in file order; none for a missing group. */
+    QStringList keys(const QString& group) const;
     /** The value as it stands in the file, no escapes read: paths of profiles.ini. */
     std::optional<QString> value(const QString& group, const QString& key) const;
     /** A string value with the key-file escapes (\s, \n, \t, \r, \\) read. */

@@ -5,14 +5,15 @@ _kvarelin_cli()
     local cur prev words cword split
     _init_completion -s || return
 
-    local commands='generate batch'
+    local commands='generate batch logon'
     # Both commands can read people from the company directory (LDAP).
     local directory_options='--directory --base --filter --map --starttls --ca-file
         --bind-dn --password-file --timeout --page-size'
     local generate_options="--help --template --name --position --email --internal
-        --mobile --extra-mobile --files --signature-folder --no-open --no-mail-client --login
+        --mobile --extra-mobile --files --signature-folder --no-open --no-mail-client --no-preview --login
         $directory_options"
-    local batch_options="--help --template --out $directory_options"
+    local batch_options="--help --template --out --config --report $directory_options"
+    local logon_options='--help --config --login --dry-run'
 
     # The command is the first word that is not an option.
     local command='' i
@@ -46,7 +47,7 @@ _kvarelin_cli()
             _filedir '@(pem|crt|cer|PEM|CRT|CER)'
             return
             ;;
-        --password-file)
+        --password-file | --config)
             _filedir
             return
             ;;
@@ -78,6 +79,9 @@ _kvarelin_cli()
                 COMPREPLY=($(compgen -W "$generate_options" -- "$cur"))
                 [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
             fi
+            ;;
+        logon)
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W "$logon_options" -- "$cur"))
             ;;
         batch)
             if [[ $cur == -* ]]; then

@@ -18,9 +18,10 @@ namespace {
 const QString Slapd = QStringLiteral("/usr/sbin/slapd");
 const QString Schema = QStringLiteral("/etc/ldap/schema/");
 
-// Active Directory's attributes for people, under its own OIDs, matched as it matches them
-// (letter case ignored). OpenLDAP's msuser.schema has them too, but without the matching
-// rules a search by sAMAccountName needs.
+// Active Directory's attributes for people (department and memberOf among them, which Samba and
+// FreeIPA keep too), under its own OIDs, matched as it matches them (letter case ignored).
+// OpenLDAP's msuser.schema has them too, but without the matching rules a search by sAMAccountName
+// needs.
 const char* const ActiveDirectorySchema =
     "attributetype ( 1.2.840.113556.1.4.221 NAME 'sAMAccountName'\n"
     "  EQUALITY caseIgnoreMatch SUBSTR caseIgnoreSubstringsMatch\n"
@@ -28,7 +29,11 @@ const char* const ActiveDirectorySchema =
     "attributetype ( 1.2.840.113556.1.4.721 NAME 'ipPhone'\n"
     "  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 SINGLE-VALUE )\n"
     "attributetype ( 1.2.840.113556.1.4.647 NAME 'otherMobile'\n"
-    "  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )\n";
+    "  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )\n"
+    "attributetype ( 1.2.840.113556.1.2.141 NAME 'department'\n"
+    "  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 SINGLE-VALUE )\n"
+    "attributetype ( 1.2.840.113556.1.2.102 NAME 'memberOf'\n"
+    "  EQUALITY distinguishedNameMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.12 )\n";
 
 bool accepts(int port)
 {

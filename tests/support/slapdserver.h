@@ -20,7 +20,7 @@ struct LdapEntry
  * configuration and an mdb database in a temporary folder, the entries loaded by slapadd
  * before it starts. Runs as whoever runs the test, root or not. Schema: core, cosine,
  * inetorgperson and nis from /etc/ldap/schema, and Active Directory's sAMAccountName,
- * ipPhone and otherMobile.
+ * ipPhone, otherMobile, department and memberOf.
  */
 class SlapdServer
 {
