@@ -3,6 +3,7 @@
 #include "clickableimage.h"
 #include "desktopfolderopener.h"
 #include "desktopmailclients.h"
+#include "directorylookup.h"
 #include "errorreport.h"
 #include "generatesignature.h"
 #include "groupboxstyle.h"
@@ -11,7 +12,9 @@
 #include "libreofficeconverter.h"
 #include "mailclientnotice.h"
 #include "maskedit.h"
+#include "phonenumber.h"
 #include "previewpane.h"
+#include "rolloutperson.h"
 #include "signatureinput.h"
 #include "signatureservices.h"
 #include "templatesearch.h"
@@ -21,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -100,6 +104,11 @@ TForm1::TForm1(SignatureServices* services, QWidget* parent)
 
     // Errors of start-up are reported and the window opens all the same.
     runReportingErrors([this] { FormCreate(); }, this);
+    m_openingTemplate = cbb1->currentText();
+    // An office's configuration may name a directory that knows the user's details.
+    m_lookup = new DirectoryLookup(this);
+    connect(m_lookup, &DirectoryLookup::found, this, &TForm1::fillFromDirectory);
+    connect(m_lookup, &DirectoryLookup::failed, this, &TForm1::showDirectoryNote);
 }
 
 TForm1::~TForm1() = default;
@@ -270,6 +279,53 @@ void TForm1::Image1Click()
     if (!m_installedTemplates.isEmpty())
         folders.preview = previewCacheFolder();
     GenerateSignature(input, *this, *m_services, folders);
+}
+
+void TForm1::fillFromDirectory(const RolloutPerson& person)
+{
+    const TSignatureInput& found = person.input;
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(lbledt1), static_cast<QLineEdit*>(lbledt2), lbledt4}) {
+        const QString value = field == lbledt1   ? found.FullName
+                              : field == lbledt2 ? found.Position
+                                                 : found.Email;
+        if (field->text().isEmpty())
+            field->setText(value);
+    }
+    if (medt2->maskedText() == QStringLiteral("000"))
+        medt2->setMaskedText(found.InternalNumber);
+    if (medt1->maskedText() == blankMobile())
+        medt1->setMaskedText(found.Mobile);
+    if (cbb1->currentText() == m_openingTemplate)
+        selectTemplate(found.TemplateName);
+}
+
+void TForm1::selectTemplate(const QString& path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (int i = 0; i < cbb1->count(); ++i) {
+        if (QFileInfo(templatePath(cbb1->itemText(i))).canonicalFilePath() != wanted)
+            continue;
+        if (i != cbb1->currentIndex()) {
+            cbb1->setCurrentIndex(i);
+            cbb1->lineEdit()->setCursorPosition(0);
+            // The preview shows the template the user will get, as at start-up.
+            Navigate(QUrl::fromLocalFile(templatePath(cbb1->currentText())));
+        }
+        m_openingTemplate = cbb1->currentText();
+        return;
+    }
+}
+
+void TForm1::showDirectoryNote()
+{
+    if (lblDirectory)
+        return;
+    lblDirectory = new QLabel(QStringLiteral("Каталог не ответил: поля не заполнены"), grp1);
+    lblDirectory->setObjectName(QStringLiteral("lblDirectory"));
+    lblDirectory->move(scaled(9), scaled(212));
+    lblDirectory->adjustSize();
+    lblDirectory->show();
 }
 
 void TForm1::ShowNotice(const QString& text)

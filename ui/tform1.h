@@ -15,7 +15,9 @@ class QLabel;
 class QLineEdit;
 class QStyle;
 class QWebEngineView;
+class DirectoryLookup;
 class PreviewPane;
+struct RolloutPerson;
 class TClickableImage;
 class TLabeledEdit;
 class TMaskEdit;
@@ -53,6 +55,12 @@ public:
     void ListTemplates();
     /** The click on the save icon: one generation run with the fields' values. */
     void Image1Click();
+    /**
+     * Fills the fields still as the window opened them with the directory's values, and
+     * selects the template the rules give when it is listed and the selector is untouched;
+     * what the user has typed stays.
+     */
+    void fillFromDirectory(const RolloutPerson& person);
 
     // The controls, under the names the program's documentation and tests use.
     QWidget* ClientArea = nullptr;
@@ -72,6 +80,8 @@ public:
     TClickableImage* Image1 = nullptr;
     QLabel* lbl2 = nullptr;
     QComboBox* cbb1 = nullptr;
+    /** The one short note that the directory did not answer; made only then. */
+    QLabel* lblDirectory = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +93,8 @@ private:
     int scaled(int pixels) const;
     /** The file a name of the selector stands for: an installed template, or the name. */
     QString templatePath(const QString& name) const;
+    void selectTemplate(const QString& path);
+    void showDirectoryNote();
 
     struct PlatformServices;
     std::unique_ptr<PlatformServices> m_platformServices;
@@ -96,4 +108,6 @@ private:
     bool m_centred = false;
     bool m_running = false;                        // a generation run is under way
     QHash<QString, QString> m_installedTemplates;  // listed name -> path, when listed
+    QString m_openingTemplate;                     // the selector's text after start-up
+    DirectoryLookup* m_lookup = nullptr;
 };
