@@ -57,6 +57,8 @@ expected=(
     share/doc/kvarelin/copyright
     share/doc/kvarelin/changelog.Debian.gz
     share/doc/kvarelin/kvarelin-window.png
+    share/doc/kvarelin/examples/kvarelin.conf
+    share/doc/kvarelin/examples/kvarelin-logon.desktop
 )
 missing=()
 for file in "${expected[@]}"; do
