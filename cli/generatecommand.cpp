@@ -63,10 +63,10 @@ QString generateDescription()
             "Makes one signature as a click on the window's save icon does: fills the template,\n"
             "writes the preview copy <Base>.htm into the current directory (not with\n"
             "--directory or --no-preview) and, with --files, the signature set <Base>.htm, .txt\n"
-            "and .rtf into the signature folder and opens that folder. The signature folder is "
-            "$APPDATA/Microsoft/Signatures/ where APPDATA\n"
-            "is set, else ~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/\n"
-            "signatures/, made when missing), unless --signature-folder names another.\n"
+            "and .rtf into the signature folder and opens that folder. The signature folder is\n"
+            "$APPDATA/Microsoft/Signatures/ where APPDATA is set, else\n"
+            "~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/signatures/, made when\n"
+            "missing), unless --signature-folder names another.\n"
             "<Base> is the full name in Latin letters (DefaultSign when empty).\n"),
         GenerateCommand::tr(
             "An option left out takes the window's initial value.\n"
