@@ -178,7 +178,9 @@ SIGHUP, SIGINT or SIGTERM.</source>
     </message>
     <message>
         <source>file</source>
-        <extracomment>A value&apos;s name in the help: --template &lt;file&gt;</extracomment>
+        <extracomment>A value&apos;s name in the help: --template &lt;file&gt;
+----------
+A value&apos;s name in the help: --config &lt;file&gt;</extracomment>
         <translation>файл</translation>
     </message>
     <message>
@@ -207,6 +209,36 @@ SIGHUP, SIGINT or SIGTERM.</source>
         <extracomment>The summary on standard output: %1 people written, %2 failed</extracomment>
         <translation>записано: %1, с ошибками: %2</translation>
     </message>
+    <message>
+        <source>--template is required, as %1 names no template</source>
+        <translation>нужен --template: %1 не называет шаблона</translation>
+    </message>
+    <message>
+        <source>With --config the office&apos;s configuration names the directory (its options given
+as well win) and its rules give each person a template, the first that matches,
+else the default (--template, when given, stands in for it); see kvarelin-cli
+logon --help. --report also writes &lt;dir&gt;/index.html, a page for a browser with a
+row per person, the failures first: the rule, the template, the problems and the
+signature itself as its recipient will see it. Before a rollout:
+  kvarelin-cli batch --config /etc/kvarelin/kvarelin.conf --out preview --report
+</source>
+        <translation>С --config каталог называют настройки организации (заданные параметры каталога
+важнее), а их правила дают каждому шаблон: первое подошедшее правило, иначе шаблон
+по умолчанию (его заменяет --template, если задан); см. kvarelin-cli logon --help.
+--report пишет ещё и &lt;папка&gt;/index.html, страницу для браузера с строкой на
+человека, неудачи первыми: правило, шаблон, замечания и сама подпись, как её увидит
+получатель. До развёртывания:
+  kvarelin-cli batch --config /etc/kvarelin/kvarelin.conf --out preview --report
+</translation>
+    </message>
+    <message>
+        <source>The office&apos;s configuration: its directory, and its rules that choose each person&apos;s template.</source>
+        <translation>Настройки организации: их каталог и правила, по которым каждому выбирается шаблон.</translation>
+    </message>
+    <message>
+        <source>Also writes index.html into the folder: every person&apos;s rule, template, problems and signature, for a browser.</source>
+        <translation>Записать в папку ещё и index.html: правило, шаблон, замечания и подпись каждого, для браузера.</translation>
+    </message>
 </context>
 <context>
     <name>BatchProgress</name>
@@ -232,6 +264,51 @@ SIGHUP, SIGINT or SIGTERM.</source>
     <message>
         <source>%1 %2/%3 rows</source>
         <translation>%1 строки: %2/%3</translation>
+    </message>
+</context>
+<context>
+    <name>BatchRecorder</name>
+    <message>
+        <source>the signature is written without the picture &quot;%1&quot;: %2</source>
+        <extracomment>%1 the picture as the template names it, %2 why it could not be read</extracomment>
+        <translation>подпись записана без картинки «%1»: %2</translation>
+    </message>
+</context>
+<context>
+    <name>BatchReport</name>
+    <message>
+        <source>(default)</source>
+        <extracomment>The report&apos;s rule column for a person no rule matched</extracomment>
+        <translation>(по умолчанию)</translation>
+    </message>
+    <message>
+        <source>%1 written, %2 failed</source>
+        <extracomment>%1 people written, %2 failed</extracomment>
+        <translation>записано: %1, с ошибками: %2</translation>
+    </message>
+    <message>
+        <source>Signatures of the batch</source>
+        <translation>Подписи пакета</translation>
+    </message>
+    <message>
+        <source>Person</source>
+        <translation>Сотрудник</translation>
+    </message>
+    <message>
+        <source>Rule</source>
+        <translation>Правило</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Шаблон</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>Замечания</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>Подпись</translation>
     </message>
 </context>
 <context>
@@ -443,24 +520,6 @@ SIGHUP, SIGINT or SIGTERM.</source>
 <context>
     <name>GenerateCommand</name>
     <message>
-        <source>Makes one signature as a click on the window&apos;s save icon does: fills the template,
-writes the preview copy &lt;Base&gt;.htm into the current directory and, with --files,
-the signature set &lt;Base&gt;.htm, .txt and .rtf into the signature folder and opens
-that folder. The signature folder is $APPDATA/Microsoft/Signatures/ where APPDATA
-is set, else ~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/
-signatures/, made when missing), unless --signature-folder names another.
-&lt;Base&gt; is the full name in Latin letters (DefaultSign when empty).
-</source>
-        <translation>Делает одну подпись, как щелчок по значку сохранения в окне: заполняет шаблон,
-пишет копию для просмотра &lt;Base&gt;.htm в текущий каталог и, с --files, набор
-файлов подписи &lt;Base&gt;.htm, .txt и .rtf в папку подписей и открывает эту папку.
-Папка подписей — $APPDATA/Microsoft/Signatures/, если задана APPDATA, иначе
-~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/signatures/,
-создаётся, если её нет), если только --signature-folder не называет другую.
-&lt;Base&gt; — ФИО латиницей (DefaultSign, если ФИО пусто).
-</translation>
-    </message>
-    <message>
         <source>Writes the signature set into this folder instead of the signature folder (which see above); it is not made.</source>
         <translation>Пишет набор файлов подписи в эту папку вместо папки подписей (см. выше); папка не создаётся.</translation>
     </message>
@@ -503,34 +562,6 @@ well wins over the directory. No entry, or more than one, is an error.
 проходят те же проверки, что и ячейки списка сотрудников (см. kvarelin-cli batch
 --help); параметр, указанный вдобавок, важнее каталога. Если записи нет или их
 больше одной, это ошибка.
-</translation>
-    </message>
-    <message>
-        <source>With --files the set is then connected to the user&apos;s mail programs, unless
---no-mail-client is given: every Thunderbird identity with the --email address
-(letter case ignored, in every profile of ~/.thunderbird and of the snap and
-flatpak Thunderbird) attaches &lt;Base&gt;.htm as its signature, and every Evolution
-identity with it uses it as an HTML signature. A line on standard error tells
-what each mail program made of it. A profile Thunderbird is running with is left
-alone: it writes its settings over when it closes.
-In a logon script, before the mail program starts:
-  kvarelin-cli generate --directory ldaps://dc1.example.ru
-    --base &quot;dc=example,dc=ru&quot;
-    --template /usr/local/share/kvarelin/templates/corporate_template.htm
-    --files --no-open
-</source>
-        <translation>С --files набор затем подключается к почтовым программам пользователя, если не
-указан --no-mail-client: каждая учётная запись Thunderbird с адресом из --email
-(регистр не важен; во всех профилях ~/.thunderbird и Thunderbird из snap и
-flatpak) получает &lt;Base&gt;.htm подписью, а каждая учётная запись Evolution с этим
-адресом — подписью HTML. Строка в стандартном потоке ошибок говорит, что сделала
-с набором каждая почтовая программа. Профиль, с которым запущен Thunderbird, не
-трогается: закрываясь, Thunderbird перезаписывает свои настройки.
-В сценарии входа, до запуска почтовой программы:
-  kvarelin-cli generate --directory ldaps://dc1.example.ru
-    --base &quot;dc=example,dc=ru&quot;
-    --template /usr/local/share/kvarelin/templates/corporate_template.htm
-    --files --no-open
 </translation>
     </message>
     <message>
@@ -655,6 +686,52 @@ command line is wrong, 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM.</so
         <source>--name: the name is empty; leave the option out to take the directory&apos;s</source>
         <translation>--name: ФИО пусто; чтобы взять ФИО из каталога, не указывайте этот параметр</translation>
     </message>
+    <message>
+        <source>Makes one signature as a click on the window&apos;s save icon does: fills the template,
+writes the preview copy &lt;Base&gt;.htm into the current directory (not with
+--directory or --no-preview) and, with --files, the signature set &lt;Base&gt;.htm, .txt
+and .rtf into the signature folder and opens that folder. The signature folder is
+$APPDATA/Microsoft/Signatures/ where APPDATA is set, else
+~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/signatures/, made when
+missing), unless --signature-folder names another.
+&lt;Base&gt; is the full name in Latin letters (DefaultSign when empty).
+</source>
+        <translation>Делает одну подпись, как щелчок по значку сохранения в окне: заполняет шаблон,
+пишет копию для просмотра &lt;Base&gt;.htm в текущий каталог (кроме запусков с
+--directory или --no-preview) и, с --files, набор файлов подписи &lt;Base&gt;.htm, .txt и
+.rtf в папку подписей и открывает эту папку.
+Папка подписей — $APPDATA/Microsoft/Signatures/, если задана APPDATA, иначе
+~/.local/share/kvarelin/signatures/ ($XDG_DATA_HOME/kvarelin/signatures/,
+создаётся, если её нет), если только --signature-folder не называет другую.
+&lt;Base&gt; — ФИО латиницей (DefaultSign, если ФИО пусто).
+</translation>
+    </message>
+    <message>
+        <source>With --files the set is then connected to the user&apos;s mail programs, unless
+--no-mail-client is given: every Thunderbird identity with the --email address
+(letter case ignored, in every profile of ~/.thunderbird and of the snap and
+flatpak Thunderbird) attaches &lt;Base&gt;.htm as its signature, and every Evolution
+identity with it uses it as an HTML signature. A line on standard error tells
+what each mail program made of it. A profile Thunderbird is running with is left
+alone: it writes its settings over when it closes.
+A logon script runs &quot;kvarelin-cli logon&quot; instead, which takes the directory and
+the template from the office&apos;s configuration (see kvarelin-cli logon --help).
+</source>
+        <translation>С --files набор затем подключается к почтовым программам пользователя, если не
+указан --no-mail-client: каждая учётная запись Thunderbird с адресом из --email
+(регистр не важен; во всех профилях ~/.thunderbird и Thunderbird из snap и
+flatpak) получает &lt;Base&gt;.htm подписью, а каждая учётная запись Evolution с этим
+адресом — подписью HTML. Строка в стандартном потоке ошибок говорит, что сделала
+с набором каждая почтовая программа. Профиль, с которым запущен Thunderbird, не
+трогается: закрываясь, Thunderbird перезаписывает свои настройки.
+Сценарий входа вместо этого запускает «kvarelin-cli logon», который берёт каталог и
+шаблон из настроек организации (см. kvarelin-cli logon --help).
+</translation>
+    </message>
+    <message>
+        <source>Writes no preview copy into the current directory.</source>
+        <translation>Не писать копию для просмотра в текущий каталог.</translation>
+    </message>
 </context>
 <context>
     <name>GenerateSignature</name>
@@ -736,17 +813,6 @@ signature set (HTML, plain text, RTF) with the same engine as the window.
 </translation>
     </message>
     <message>
-        <source>Commands:
-  generate   one signature, as a click on the window&apos;s save icon makes it
-  batch      a signature set per person of a staff list (CSV)
-</source>
-        <extracomment>The command names stay as they are</extracomment>
-        <translation>Команды:
-  generate   одна подпись, как её делает щелчок по значку сохранения в окне
-  batch      набор файлов подписи на каждого сотрудника из списка (CSV)
-</translation>
-    </message>
-    <message>
         <source>kvarelin-cli &lt;command&gt; --help tells more about a command.
 Works without a display: with neither DISPLAY nor WAYLAND_DISPLAY set (and no
 QT_QPA_PLATFORM), the browser engine runs offscreen.
@@ -761,8 +827,23 @@ QT_QPA_PLATFORM), движок браузера работает без экра
         <translation>команда не указана; запустите &quot;kvarelin-cli --help&quot;</translation>
     </message>
     <message>
-        <source>unknown command &quot;%1&quot;; the commands are generate and batch (run &quot;kvarelin-cli --help&quot;)</source>
-        <translation>неизвестная команда «%1»; команды — generate и batch (запустите &quot;kvarelin-cli --help&quot;)</translation>
+        <source>Commands:
+  generate   one signature, as a click on the window&apos;s save icon makes it
+  batch      a signature set per person of a staff list (CSV) or the directory
+  logon      the logon script&apos;s run: the current user&apos;s signature set by the
+             office&apos;s configuration
+</source>
+        <extracomment>The command names stay as they are</extracomment>
+        <translation>Команды:
+  generate   одна подпись, как её делает щелчок по значку сохранения в окне
+  batch      набор файлов подписи на каждого сотрудника из списка (CSV) или каталога
+  logon      запуск при входе в систему: набор подписи текущего пользователя по
+             настройкам организации
+</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;; the commands are generate, batch and logon (run &quot;kvarelin-cli --help&quot;)</source>
+        <translation>неизвестная команда «%1»; команды — generate, batch и logon (запустите &quot;kvarelin-cli --help&quot;)</translation>
     </message>
 </context>
 <context>
@@ -1079,6 +1160,122 @@ QT_QPA_PLATFORM), движок браузера работает без экра
     </message>
 </context>
 <context>
+    <name>LogonCommand</name>
+    <message>
+        <source>The logon script&apos;s run: finds the current user in the directory, picks the
+template by the rules of the office&apos;s configuration, writes the signature set
+&lt;Base&gt;.htm, .txt and .rtf into the signature folder and connects it to the mail
+programs, as generate --files does. It writes no preview copy, opens no folder and
+prints nothing when all went well; warnings and errors go to standard error.
+</source>
+        <translation>Запуск при входе в систему: находит текущего пользователя в каталоге, выбирает
+шаблон по правилам настроек организации, пишет набор файлов подписи &lt;Base&gt;.htm,
+.txt и .rtf в папку подписей и подключает его к почтовым программам, как
+generate --files. Копию для просмотра не пишет, папку не открывает и, если всё
+хорошо, ничего не выводит; предупреждения и ошибки идут в стандартный поток ошибок.
+</translation>
+    </message>
+    <message>
+        <source>The configuration is --config, else the file the KVARELIN_CONFIG variable names,
+else %1: a key file with [Directory] (url, base, bind-dn, password-file, filter,
+ca-file, starttls, timeout, page-size, map-&lt;field&gt;), [Templates] (folder, default)
+and [Rule &lt;name&gt;] sections (template and member-of, under, or attribute and
+value); the first rule that matches gives the template, else the default. Without
+[Directory], the URI and BASE of OpenLDAP&apos;s ldap.conf are used.
+In the session&apos;s autostart, before the mail program starts:
+  kvarelin-cli logon
+</source>
+        <extracomment>%1 the system&apos;s configuration file</extracomment>
+        <translation>Настройки — файл из --config, иначе из переменной KVARELIN_CONFIG, иначе %1:
+файл ключей с разделами [Directory] (url, base, bind-dn, password-file, filter,
+ca-file, starttls, timeout, page-size, map-&lt;поле&gt;), [Templates] (folder, default) и
+[Rule &lt;имя&gt;] (template и member-of, under или attribute с value); шаблон даёт первое
+подошедшее правило, иначе шаблон по умолчанию. Без [Directory] берутся URI и BASE
+из ldap.conf OpenLDAP.
+В автозапуске сеанса, до запуска почтовой программы:
+  kvarelin-cli logon
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 done, 1 the run failed, showed a notice, or left a mail program
+that has the address without the signature (or the directory or the configuration
+failed), 2 the command line is wrong, 129, 130 or 143 stopped by SIGHUP, SIGINT or
+SIGTERM.</source>
+        <translation>Коды завершения: 0 — готово, 1 — работа не удалась, показала уведомление или
+оставила без подписи почтовую программу с этим адресом (или не удалось обратиться
+к каталогу или прочитать настройки), 2 — неверная командная строка, 129, 130 или
+143 — остановлено сигналом SIGHUP, SIGINT или SIGTERM.</translation>
+    </message>
+    <message>
+        <source>there is no configuration: %1 is missing; give --config FILE or the KVARELIN_CONFIG variable</source>
+        <extracomment>%1 the system&apos;s configuration file</extracomment>
+        <translation>настроек нет: файла %1 нет; укажите --config ФАЙЛ или переменную KVARELIN_CONFIG</translation>
+    </message>
+    <message>
+        <source>no directory is named</source>
+        <translation>каталог не указан</translation>
+    </message>
+    <message>
+        <source>%1: [Directory]: %2</source>
+        <extracomment>%1 the configuration file, %2 what is missing or wrong</extracomment>
+        <translation>%1: [Directory]: %2</translation>
+    </message>
+    <message>
+        <source>Shows this help.</source>
+        <translation>Показывает эту справку.</translation>
+    </message>
+    <message>
+        <source>The configuration file to read.</source>
+        <translation>Какой файл настроек читать.</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <extracomment>A value&apos;s name in the help: --config &lt;file&gt;</extracomment>
+        <translation>файл</translation>
+    </message>
+    <message>
+        <source>Whose entry to read (uid or sAMAccountName). Left out: the current user&apos;s, without its domain.</source>
+        <translation>Чью запись читать (uid или sAMAccountName). Если не указан — текущего пользователя, без домена.</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <extracomment>A value&apos;s name in the help: --login &lt;name&gt;</extracomment>
+        <translation>логин</translation>
+    </message>
+    <message>
+        <source>Writes nothing: prints the entry found, the rule that matched and the template it gives.</source>
+        <translation>Ничего не записывать: вывести найденную запись, подошедшее правило и шаблон, который оно даёт.</translation>
+    </message>
+    <message>
+        <source>logon takes no arguments besides options; &quot;%1&quot; is one too many</source>
+        <translation>logon принимает только параметры; «%1» — лишний аргумент</translation>
+    </message>
+    <message>
+        <source>--login: the login is empty</source>
+        <translation>--login: логин пуст</translation>
+    </message>
+    <message>
+        <source>the current user&apos;s login is unknown; give --login</source>
+        <translation>логин текущего пользователя неизвестен; укажите --login</translation>
+    </message>
+    <message>
+        <source>entry: %1</source>
+        <translation>запись: %1</translation>
+    </message>
+    <message>
+        <source>rule: none matches; the default</source>
+        <translation>правило: ни одно не подошло; шаблон по умолчанию</translation>
+    </message>
+    <message>
+        <source>rule: %1</source>
+        <translation>правило: %1</translation>
+    </message>
+    <message>
+        <source>template: %1</source>
+        <translation>шаблон: %1</translation>
+    </message>
+</context>
+<context>
     <name>MailClientLines</name>
     <message>
         <source>%1: the signature is now used for %2 (%3).</source>
@@ -1249,6 +1446,92 @@ QT_QPA_PLATFORM), движок браузера работает без экра
             <numerusform>LibreOffice не запустился за %n секунды и был остановлен.</numerusform>
             <numerusform>LibreOffice не запустился за %n секунд и был остановлен.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>RolloutChoice</name>
+    <message>
+        <source>no rule of %1 matches, and its [Templates] names no default</source>
+        <extracomment>%1 the configuration file</extracomment>
+        <translation>ни одно правило из %1 не подошло, а [Templates] не называет шаблона по умолчанию</translation>
+    </message>
+</context>
+<context>
+    <name>RolloutConfigFile</name>
+    <message>
+        <source>%1:%2: this line is neither a [section] nor key=value</source>
+        <translation>%1:%2: эта строка — не [раздел] и не ключ=значение</translation>
+    </message>
+    <message>
+        <source>unknown section [%1]; the sections are [Directory], [Templates] and [Rule &lt;name&gt;]</source>
+        <translation>неизвестный раздел [%1]; разделы — [Directory], [Templates] и [Rule &lt;имя&gt;]</translation>
+    </message>
+    <message>
+        <source>%1:%2: %3</source>
+        <extracomment>%1 the configuration file, %2 the line, %3 what is wrong with it</extracomment>
+        <translation>%1:%2: %3</translation>
+    </message>
+    <message>
+        <source>unknown key &quot;%1&quot; in [%2]; it takes %3</source>
+        <extracomment>%1 the key, %2 the section, %3 the keys it may have</extracomment>
+        <translation>неизвестный ключ «%1» в [%2]; в нём бывают %3</translation>
+    </message>
+    <message>
+        <source>%1 has no value</source>
+        <translation>у %1 нет значения</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a distinguished name, such as OU=Staff,DC=example,DC=ru</source>
+        <translation>%1: «%2» — не различающееся имя (DN), например OU=Staff,DC=example,DC=ru</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a whole number above 0</source>
+        <translation>%1: «%2» — не целое число больше 0</translation>
+    </message>
+    <message>
+        <source>%1: there is no file &quot;%2&quot;</source>
+        <translation>%1: файла «%2» нет</translation>
+    </message>
+    <message>
+        <source>url: &quot;%1&quot; is not an LDAP address; give ldap://server or ldaps://server</source>
+        <translation>url: «%1» — не адрес LDAP; укажите ldap://сервер или ldaps://сервер</translation>
+    </message>
+    <message>
+        <source>starttls: &quot;%1&quot; is neither true nor false</source>
+        <translation>starttls: «%1» — ни true, ни false</translation>
+    </message>
+    <message>
+        <source>password-file: every user of this machine can read &quot;%1&quot;; chmod o-r keeps it to its owner and group</source>
+        <translation>password-file: «%1» может читать любой пользователь этого компьютера; chmod o-r оставит его владельцу и группе</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a field; the fields are %3</source>
+        <translation>%1: «%2» — не поле; поля — %3</translation>
+    </message>
+    <message>
+        <source>folder: there is no folder &quot;%1&quot;</source>
+        <translation>folder: папки «%1» нет</translation>
+    </message>
+    <message>
+        <source>the rule &quot;%1&quot; names no template; give template=&lt;file&gt;</source>
+        <translation>правило «%1» не называет шаблона; укажите template=&lt;файл&gt;</translation>
+    </message>
+    <message>
+        <source>the rule &quot;%1&quot; has a value but no attribute</source>
+        <translation>у правила «%1» есть value, но нет attribute</translation>
+    </message>
+    <message>
+        <source>the rule &quot;%1&quot; has an attribute but no value</source>
+        <translation>у правила «%1» есть attribute, но нет value</translation>
+    </message>
+    <message>
+        <source>the rule &quot;%1&quot; has no condition; give member-of, under, or attribute and value</source>
+        <translation>у правила «%1» нет условия; укажите member-of, under или attribute и value</translation>
+    </message>
+    <message>
+        <source>%1: the template &quot;%2&quot; is not in &quot;%3&quot;</source>
+        <extracomment>%1 the key, %2 the template&apos;s name, %3 the templates&apos; folder</extracomment>
+        <translation>%1: шаблона «%2» нет в «%3»</translation>
     </message>
 </context>
 <context>
