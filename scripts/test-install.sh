@@ -186,9 +186,10 @@ completes() {
     echo "generate --<Tab>:" $generate_options
     echo "batch --d<Tab>:" $batch_options
     echo "batch --template .../co<Tab>:" $templates
-    [ "$commands" = "batch generate " ] \
+    [ "$commands" = "batch generate logon " ] \
         && grep -qx -- --extra-mobile <<< "$generate_options" \
         && grep -qx -- --login <<< "$generate_options" \
+        && grep -qx -- --no-preview <<< "$generate_options" \
         && grep -qx -- --directory <<< "$batch_options" \
         && [ "$(wc -l <<< "$templates")" -eq 2 ]
 }
