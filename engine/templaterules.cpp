@@ -25,6 +25,19 @@ QStringList dnParts(const QString& dn)
     return parts;
 }
 
+// The parts in a form two spellings of one name share: spaces around "=" and the commas
+// dropped, letter case folded.
+QStringList normalizedParts(const QString& dn)
+{
+    QStringList parts;
+    for (const QString& component : dnParts(dn)) {
+        const qsizetype equals = component.indexOf(u'=');
+        parts.append((component.left(equals).trimmed() + u'=' + component.mid(equals + 1).trimmed())
+                         .toCaseFolded());
+    }
+    return parts;
+}
+
 }  // namespace
 
 bool isDistinguishedName(const QString& text)
@@ -45,19 +58,15 @@ bool isDistinguishedName(const QString& text)
 
 QString normalizedDn(const QString& dn)
 {
-    QStringList parts;
-    for (const QString& component : dnParts(dn)) {
-        const qsizetype equals = component.indexOf(u'=');
-        parts.append(component.left(equals).trimmed() + u'=' + component.mid(equals + 1).trimmed());
-    }
-    return parts.join(u',').toCaseFolded();
+    return normalizedParts(dn).join(u',');
 }
 
 bool isUnder(const QString& dn, const QString& base)
 {
-    const QString entry = normalizedDn(dn);
-    const QString top = normalizedDn(base);
-    return entry == top || entry.endsWith(u',' + top);
+    // Part by part: an escaped comma inside a value is no boundary.
+    const QStringList entry = normalizedParts(dn);
+    const QStringList top = normalizedParts(base);
+    return entry.size() >= top.size() && entry.mid(entry.size() - top.size()) == top;
 }
 
 bool ruleMatches(const TemplateRule& rule, const PersonFacts& person)
