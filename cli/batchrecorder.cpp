@@ -11,8 +11,18 @@ namespace {
 const QString HtmlSuffix = QStringLiteral(".htm");
 const QString TextSuffix = QStringLiteral(".txt");
 
-// What the checks find in the item's .htm and .txt, each named by its file.
-QStringList problemsOfFiles(const QStringList& files)
+// The values the template was filled with, as the plain text should still hold them.
+QStringList insertedValues(const TSignatureInput& values)
+{
+    const QString mobile = values.ExtraMobileOn
+                               ? values.Mobile + QStringLiteral(", ") + values.ExtraMobile
+                               : values.Mobile;
+    return {values.FullName, values.Position, values.Email, values.InternalNumber, mobile};
+}
+
+// What the checks find in the item's .htm and .txt, each named by its file: what the
+// console tells as warnings.
+QStringList problemsOfFiles(const QStringList& files, const std::optional<TSignatureInput>& input)
 {
     QStringList problems;
     for (const QString& path : files) {
@@ -22,8 +32,11 @@ QStringList problemsOfFiles(const QStringList& files)
         try {
             QStringList found = checkSignatureFile(path);
             const QString html = path.chopped(TextSuffix.size()) + HtmlSuffix;
-            if (path.endsWith(TextSuffix) && files.contains(html))
+            if (path.endsWith(TextSuffix) && files.contains(html)) {
                 found += checkPlainTextFile(path, html);
+                if (input)
+                    found += checkLostLettersFile(path, html, insertedValues(*input));
+            }
             for (const QString& problem : found)
                 problems.append(name + QStringLiteral(": ") + problem);
         } catch (const ReportableError& error) {
@@ -67,7 +80,7 @@ void BatchRecorder::itemDone(const BatchItem& item, const BatchItemOutcome& outc
             row.htmlPath = file;
     }
     if (outcome.written)
-        row.problems += problemsOfFiles(outcome.files);
+        row.problems += problemsOfFiles(outcome.files, item.input);
     m_rows.append(row);
 }
 

@@ -35,18 +35,13 @@ RolloutPerson rolloutPersonOf(const DirectoryEntry& entry, const DirectorySource
     RolloutPerson person;
     person.dn = entry.dn;
     person.choice = chooseTemplate(config, facts.factsOf(entry));
-    try {
-        if (person.choice.templatePath.isEmpty())
-            throw ReportableError(
-                //: %1 the configuration file
-                RolloutChoice::tr("no rule of %1 matches, and its [Templates] names no "
-                                  "default")
-                    .arg(QDir::toNativeSeparators(config.path)));
-        const DirectoryPerson values = source.map.personFor(entry);
-        person.input = inputForStaffRow(values.row, values.sources, person.choice.templatePath);
-    } catch (const ReportableError& error) {
-        throw ReportableError(entry.dn + QStringLiteral(": ") + error.text());
-    }
+    if (person.choice.templatePath.isEmpty())
+        throw ReportableError(
+            //: %1 the configuration file
+            RolloutChoice::tr("no rule of %1 matches, and its [Templates] names no default")
+                .arg(QDir::toNativeSeparators(config.path)));
+    const DirectoryPerson values = source.map.personFor(entry);
+    person.input = inputForStaffRow(values.row, values.sources, person.choice.templatePath);
     return person;
 }
 
@@ -57,5 +52,9 @@ RolloutPerson findRolloutPerson(const DirectorySource& source, const RolloutConf
     const DirectoryEntry entry =
         directory.findPerson(source.base, source.filter, login, rolloutAttributes(source, config));
     const RuleFacts facts(directory, config.rules);
-    return rolloutPersonOf(entry, source, config, facts);
+    try {
+        return rolloutPersonOf(entry, source, config, facts);
+    } catch (const ReportableError& error) {
+        throw ReportableError(entry.dn + QStringLiteral(": ") + error.text());
+    }
 }

@@ -24,15 +24,16 @@ QStringList rolloutAttributes(const DirectorySource& source, const RolloutConfig
 
 /**
  * The person of the entry: the values as a staff list's row would give them and the
- * template the rules choose. Throws ReportableError naming the entry for a value the
- * fields would not take, and when no rule matches and the configuration has no default.
+ * template the rules choose. Throws ReportableError for a value the fields would not
+ * take, and when no rule matches and the configuration has no default.
  */
 RolloutPerson rolloutPersonOf(const DirectoryEntry& entry, const DirectorySource& source,
                               const RolloutConfig& config, const RuleFacts& facts);
 
 /**
- * Finds the login's entry in the directory and reads it as rolloutPersonOf() does.
- * Throws ReportableError when the directory fails, no entry or several have the login.
+ * Finds the login's entry in the directory and reads it as rolloutPersonOf() does, its
+ * errors named by the entry's DN. Throws ReportableError when the directory fails, no
+ * entry or several have the login.
  */
 RolloutPerson findRolloutPerson(const DirectorySource& source, const RolloutConfig& config,
                                 const QString& login);

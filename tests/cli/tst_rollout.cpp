@@ -434,6 +434,10 @@ void TestRollout::batchReportShowsEverySignature()
                sessionIn(home));
     QCOMPARE(run.exitCode, 1);  // belov's city is no extension
     QCOMPARE(run.out, QStringLiteral("3 written, 1 failed\n"));
+    QVERIFY2(
+        run.err.contains(
+            QStringLiteral("error: %1: attribute \"l\": ").arg(personDn(QStringLiteral("belov")))),
+        qPrintable(run.err));
     const QList<std::pair<QString, QString>> written{
         {QStringLiteral("Ivanov_Ivan"), QStringLiteral("sales_template.htm")},
         {QStringLiteral("Smirnov_Oleg"), QStringLiteral("ekb_template.htm")},
@@ -458,14 +462,16 @@ void TestRollout::batchReportShowsEverySignature()
             image => image.naturalWidth === 32) ? ' pictured' : ' without pictures';
         return rows.map((row, i) => row.className + '|' + row.cells[1].innerText + '|'
             + (frames[i] ? frames[i].contentDocument.body.innerText.replace(/\s+/g, ' ')
-                + pictured(frames[i]) : '')).join('\n');
+                + pictured(frames[i]) : row.cells[3].innerText)).join('\n');
     })())");
     QString rows;
     QVERIFY(QTest::qWaitFor([&] { return !(rows = page.evaluate(readRows).toString()).isEmpty(); },
                             60000));
     const QStringList shown = rows.split(u'\n');
     QCOMPARE(shown.size(), 4);
-    QCOMPARE(shown[0], QStringLiteral("failed|(default)|"));
+    // The failure says why, as the console does.
+    QVERIFY2(shown[0].startsWith(QStringLiteral("failed|(default)|attribute \"l\": ")),
+             qPrintable(shown[0]));
     const QStringList people{QStringLiteral("Иванов Иван"), QStringLiteral("Смирнов Олег"),
                              QStringLiteral("Кузнецов Пётр")};
     for (int i = 0; i < written.size(); ++i) {
