@@ -33,7 +33,7 @@ public:
     {
     }
 
-    void ReportMailClients(const QList<MailClientOutcome>& outcomes) override
+    void reportMailClients(const QList<MailClientOutcome>& outcomes) override
     {
         // In the window's words, each line marked as every other line on standard error.
         for (const MailClientLine& line : mailClientLines(outcomes)) {

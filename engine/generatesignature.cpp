@@ -247,7 +247,7 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
         const MailSignature signature{htmlPath, baseName, input.Email};
         const QList<MailClientOutcome> outcomes = services.mailClients->connectSignature(signature);
         if (!outcomes.isEmpty())
-            host.ReportMailClients(outcomes);
+            host.reportMailClients(outcomes);
     }
     if (rtfFailure)
         std::rethrow_exception(rtfFailure);

@@ -24,17 +24,6 @@
 
 namespace {
 
-// An item on its way through the batch.
-struct Entry
-{
-    const BatchItem* item = nullptr;
-    std::optional<SignatureSet> set;
-    std::optional<TextBuffer> buffer;  // the filled HTML until its plain text is written
-    BatchItemOutcome outcome;
-    bool failed = false;
-    qsizetype rtfJob = -1;  // its place in the converter's job list
-};
-
 // Every name a set uses, the temporary copy included: "A_tmp" as a name would otherwise
 // overwrite, and then delete, the temporary copy of "A". Case is folded so that the sets
 // stay apart on a file system that ignores it, too.
@@ -47,6 +36,31 @@ QStringList claimedNames(const SignatureFilePaths& paths)
 }
 
 }  // namespace
+
+// An item on its way through the batch.
+struct SignatureBatch::Entry
+{
+    const BatchItem* item = nullptr;
+    std::optional<SignatureSet> set;
+    std::optional<TextBuffer> buffer;  // the filled HTML until its plain text is written
+    BatchItemOutcome outcome;
+    bool failed = false;
+    qsizetype rtfJob = -1;  // its place in the converter's job list
+
+    void fail(const QString& text)
+    {
+        failed = true;
+        outcome.error = text;
+    }
+};
+
+// What the items written so far have taken: their files' names (by whom), and the
+// pictures already told missing.
+struct SignatureBatch::Claims
+{
+    QHash<QString, QString> claimedBy;
+    QSet<QString> missingPictures;
+};
 
 SignatureBatch::Template::Template(const QString& path)
     : path(path)
@@ -88,6 +102,120 @@ SignatureBatch::Template& SignatureBatch::templateFor(const TSignatureInput& inp
     return *loaded;
 }
 
+// The HTML of one item, as its set's first file, with the copy the word processor reads.
+// Throws ReportableError when the item gets no set.
+void SignatureBatch::writeHtmlOf(Entry& entry, Claims& claims, QList<RtfJob>& jobs)
+{
+    if (!entry.item->input)
+        throw ReportableError(entry.item->inputError);
+    const TSignatureInput& input = *entry.item->input;
+    Template& itemTemplate = templateFor(input);
+    const QString baseName = baseNameFor(input.FullName);
+    checkBaseName(baseName);
+    entry.set.emplace(m_folder, baseName);
+    const SignatureFilePaths& paths = entry.set->paths();
+    // A name such as "sales template" would otherwise write over the template.
+    checkNotTemplate(itemTemplate.path, {paths.html, paths.temporaryHtml, paths.text, paths.rtf});
+    const QStringList names = claimedNames(paths);
+    for (const QString& name : names) {
+        if (claims.claimedBy.contains(name))
+            throw ReportableError(
+                //: %1 the base name, %2 the full name it is made from, %3 where the
+                //: earlier one came from: row 5, a directory entry's DN
+                QCoreApplication::translate("SignatureBatch",
+                                            "the files for \"%1\" (from \"%2\") would "
+                                            "clash with those of %3 (letter case aside)")
+                    .arg(baseName, input.FullName, claims.claimedBy.value(name)));
+    }
+    for (const QString& name : names)
+        claims.claimedBy.insert(name, entry.item->source);
+
+    entry.buffer.emplace(itemTemplate.text);
+    FillTemplate(*entry.buffer, input.FullName, input.Position, input.Email, input.InternalNumber,
+                 input.Mobile, input.ExtraMobile, input.ExtraMobileOn);
+    entry.set->writeHtml(*entry.buffer, itemTemplate.pictures);
+    for (const MissingPicture& picture : entry.set->missingPictures()) {
+        if (!claims.missingPictures.contains(picture.path)) {
+            claims.missingPictures.insert(picture.path);
+            entry.outcome.missingPictures.append(picture);
+        }
+    }
+    entry.rtfJob = jobs.size();
+    jobs.append(entry.set->rtfJob());
+}
+
+// Waits for the RTF thread with the event loop running, which keeps the browser engine's
+// side answered and lets a stop wake the wait.
+void SignatureBatch::waitForRtf(QThread& rtfThread)
+{
+    QEventLoop loop;
+    QObject::connect(&rtfThread, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&InterruptionNotifier::instance(), &InterruptionNotifier::stopRequested, &loop,
+                     &QEventLoop::quit);
+    if (!rtfThread.isFinished() && !Interruption::requestedSignal())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Interruption::throwIfRequested();
+    rtfThread.wait();
+}
+
+// Tells a failure of the whole conversion once; true when no RTF was made for anyone.
+bool SignatureBatch::tellConverterFailure(const std::exception_ptr& rtfError,
+                                          BatchObserver& observer) const
+{
+    if (!rtfError)
+        return false;
+    try {
+        std::rethrow_exception(rtfError);
+    } catch (const Interrupted&) {
+        throw;
+    } catch (const WordProcessorUnavailable& error) {
+        //: %1 the window's fixed notice that the word processor cannot be started, %2
+        //: why, %3 the folder
+        observer.batchProblem(
+            QCoreApplication::translate("SignatureBatch",
+                                        "%1 (%2). The temporary copies (*_tmp.htm) are left "
+                                        "in \"%3\".")
+                .arg(SignatureSet::converterMissingMessage(), error.text(),
+                     QDir::toNativeSeparators(m_folder)));
+    } catch (const ReportableError& error) {
+        observer.batchProblem(error.text());
+    }
+    return true;
+}
+
+// Each person's files go into place together: the HTML and the plain text once both are
+// written, with the RTF when one was made (else with the temporary copy, for the user to
+// look at). A person whose HTML or plain text failed keeps the earlier files.
+void SignatureBatch::place(Entry& entry, const QList<RtfOutcome>& rtfOutcomes,
+                           bool converterMissing)
+{
+    if (entry.rtfJob >= 0 && !converterMissing) {
+        try {
+            entry.set->acceptRtf(
+                rtfOutcomes.value(entry.rtfJob, RtfOutcome::failure(QCoreApplication::translate(
+                                                    "SignatureBatch", "No RTF file was made."))));
+        } catch (const ReportableError& error) {
+            if (!entry.failed)
+                entry.fail(error.text());
+        }
+    } else if (entry.rtfJob >= 0) {
+        entry.set->keepTemporaryCopy();
+        entry.failed = true;  // told once for all, through batchProblem
+    }
+    if (entry.set && entry.set->filesWritten()) {
+        try {
+            entry.set->putInPlace();
+        } catch (const ReportableError& error) {
+            if (!entry.failed)
+                entry.fail(error.text());
+        }
+    }
+    if (entry.set)
+        entry.outcome.files = entry.set->files();
+    entry.set.reset();  // its private folder goes with what it holds
+    entry.outcome.written = !entry.failed;
+}
+
 BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& observer)
 {
     // Every set is written as the folder's owner would write it; the threads started
@@ -98,60 +226,18 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
     const int total = int(items.size());
     int done = 0;
     std::vector<Entry> entries(size_t(items.size()));
-    const auto fail = [](Entry& entry, const QString& text) {
-        entry.failed = true;
-        entry.outcome.error = text;
-    };
 
     // The HTML of every set first: it is quick, and the word processor needs the copies.
-    QHash<QString, QString> claimedBy;
-    QSet<QString> missingPictures;  // told already
+    Claims claims;
     QList<RtfJob> jobs;
     for (qsizetype i = 0; i < items.size(); ++i) {
         Interruption::throwIfRequested();
         Entry& entry = entries[size_t(i)];
         entry.item = &items[i];
         try {
-            if (!entry.item->input)
-                throw ReportableError(entry.item->inputError);
-            const TSignatureInput& input = *entry.item->input;
-            Template& itemTemplate = templateFor(input);
-            const QString baseName = baseNameFor(input.FullName);
-            checkBaseName(baseName);
-            entry.set.emplace(m_folder, baseName);
-            const SignatureFilePaths& paths = entry.set->paths();
-            // A name such as "sales template" would otherwise write over the template.
-            checkNotTemplate(itemTemplate.path,
-                             {paths.html, paths.temporaryHtml, paths.text, paths.rtf});
-            const QStringList names = claimedNames(paths);
-            for (const QString& name : names) {
-                if (claimedBy.contains(name))
-                    throw ReportableError(
-                        //: %1 the base name, %2 the full name it is made from, %3 where the
-                        //: earlier one came from: row 5, a directory entry's DN
-                        QCoreApplication::translate("SignatureBatch",
-                                                    "the files for \"%1\" (from \"%2\") would "
-                                                    "clash with those of %3 (letter case aside)")
-                            .arg(baseName, input.FullName, claimedBy.value(name)));
-            }
-            for (const QString& name : names)
-                claimedBy.insert(name, entry.item->source);
-
-            entry.buffer.emplace(itemTemplate.text);
-            FillTemplate(*entry.buffer, input.FullName, input.Position, input.Email,
-                         input.InternalNumber, input.Mobile, input.ExtraMobile,
-                         input.ExtraMobileOn);
-            entry.set->writeHtml(*entry.buffer, itemTemplate.pictures);
-            for (const MissingPicture& picture : entry.set->missingPictures()) {
-                if (!missingPictures.contains(picture.path)) {
-                    missingPictures.insert(picture.path);
-                    entry.outcome.missingPictures.append(picture);
-                }
-            }
-            entry.rtfJob = jobs.size();
-            jobs.append(entry.set->rtfJob());
+            writeHtmlOf(entry, claims, jobs);
         } catch (const ReportableError& error) {
-            fail(entry, error.text());
+            entry.fail(error.text());
             entry.buffer.reset();
             observer.progress(++done, total);
         }
@@ -172,7 +258,7 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
     // The thread uses the locals above, and writes into the sets' private folders: whatever
     // leaves this function waits for it first, and only then do the sets go, taking away
     // what they had not put in place. On a stop the converter ends its work early.
-    const auto waitForRtf = qScopeGuard([&rtfThread] { rtfThread->wait(); });
+    const auto waitForRtfAlways = qScopeGuard([&rtfThread] { rtfThread->wait(); });
 
     for (Entry& entry : entries) {
         if (!entry.buffer)
@@ -183,7 +269,7 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
         } catch (const Interrupted&) {
             throw;
         } catch (const ReportableError& error) {
-            fail(entry, error.text());
+            entry.fail(error.text());
         }
         entry.buffer.reset();  // a thousand rows need not stay in memory
         observer.progress(++done, total);
@@ -191,71 +277,14 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
 
     if (!jobs.isEmpty() && !rtfThread->isFinished())
         observer.convertingToRtf(int(jobs.size()));
-    // Waiting with the event loop running keeps the browser engine's side answered, and
-    // lets a stop wake the wait.
-    QEventLoop loop;
-    QObject::connect(rtfThread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&InterruptionNotifier::instance(), &InterruptionNotifier::stopRequested, &loop,
-                     &QEventLoop::quit);
-    if (!rtfThread->isFinished() && !Interruption::requestedSignal())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    Interruption::throwIfRequested();
-    rtfThread->wait();
+    waitForRtf(*rtfThread);
+    const bool converterMissing = tellConverterFailure(rtfError, observer);
 
-    bool converterMissing = false;
-    if (rtfError) {
-        try {
-            std::rethrow_exception(rtfError);
-        } catch (const Interrupted&) {
-            throw;
-        } catch (const WordProcessorUnavailable& error) {
-            converterMissing = true;
-            //: %1 the window's fixed notice that the word processor cannot be started, %2
-            //: why, %3 the folder
-            observer.batchProblem(
-                QCoreApplication::translate("SignatureBatch",
-                                            "%1 (%2). The temporary copies (*_tmp.htm) are left "
-                                            "in \"%3\".")
-                    .arg(SignatureSet::converterMissingMessage(), error.text(),
-                         QDir::toNativeSeparators(m_folder)));
-        } catch (const ReportableError& error) {
-            observer.batchProblem(error.text());
-            converterMissing = true;
-        }
-    }
-
-    // Each person's files go into place together: the HTML and the plain text once both are
-    // written, with the RTF when one was made (else with the temporary copy, for the user to
-    // look at). A person whose HTML or plain text failed keeps the earlier files. A stop
-    // leaves every person not yet done with the earlier files, too.
+    // A stop leaves every person not yet done with the earlier files.
     BatchResult result;
     for (Entry& entry : entries) {
         Interruption::throwIfRequested();
-        if (entry.rtfJob >= 0 && !converterMissing) {
-            try {
-                entry.set->acceptRtf(rtfOutcomes.value(
-                    entry.rtfJob, RtfOutcome::failure(QCoreApplication::translate(
-                                      "SignatureBatch", "No RTF file was made."))));
-            } catch (const ReportableError& error) {
-                if (!entry.failed)
-                    fail(entry, error.text());
-            }
-        } else if (entry.rtfJob >= 0) {
-            entry.set->keepTemporaryCopy();
-            entry.failed = true;  // told once for all, through batchProblem
-        }
-        if (entry.set && entry.set->filesWritten()) {
-            try {
-                entry.set->putInPlace();
-            } catch (const ReportableError& error) {
-                if (!entry.failed)
-                    fail(entry, error.text());
-            }
-        }
-        if (entry.set)
-            entry.outcome.files = entry.set->files();
-        entry.set.reset();  // its private folder goes with what it holds
-        entry.outcome.written = !entry.failed;
+        place(entry, rtfOutcomes, converterMissing);
         entry.failed ? ++result.failed : ++result.written;
         observer.itemDone(*entry.item, entry.outcome);
     }

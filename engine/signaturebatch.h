@@ -8,11 +8,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
 
 /** One person of a batch, and where the person came from. */
+class QThread;
+
 struct BatchItem
 {
     /** How messages name the item: "row 5" of a staff list, a directory entry's DN. */
@@ -114,8 +117,15 @@ private:
         SignaturePictures pictures;
     };
 
+    struct Entry;
+    struct Claims;
+
     /** The item's template, read now when it is the first to name it. */
     Template& templateFor(const TSignatureInput& input);
+    void writeHtmlOf(Entry& entry, Claims& claims, QList<RtfJob>& jobs);
+    static void waitForRtf(QThread& rtfThread);
+    bool tellConverterFailure(const std::exception_ptr& rtfError, BatchObserver& observer) const;
+    static void place(Entry& entry, const QList<RtfOutcome>& rtfOutcomes, bool converterMissing);
 
     QString m_templateName;                                    // absolute
     std::map<QString, std::unique_ptr<Template>> m_templates;  // by absolute path

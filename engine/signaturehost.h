@@ -33,5 +33,5 @@ public:
      * Tells what the user's mail programs made of the signature set just written, one
      * outcome per program that is set up. A host with no use for it ignores it.
      */
-    virtual void ReportMailClients(const QList<MailClientOutcome>&) {}
+    virtual void reportMailClients(const QList<MailClientOutcome>&) {}
 };

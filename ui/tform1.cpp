@@ -338,7 +338,7 @@ void TForm1::Navigate(const QUrl& url)
     WebBrowser1->setUrl(url);
 }
 
-void TForm1::ReportMailClients(const QList<MailClientOutcome>& outcomes)
+void TForm1::reportMailClients(const QList<MailClientOutcome>& outcomes)
 {
     if (!outcomes.isEmpty())
         ShowNotice(mailClientNotice(outcomes));

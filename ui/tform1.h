@@ -42,7 +42,7 @@ public:
     void ShowNotice(const QString& text) override;
     void Navigate(const QUrl& url) override;
     /** One notice saying what each mail program made of the set; none without programs. */
-    void ReportMailClients(const QList<MailClientOutcome>& outcomes) override;
+    void reportMailClients(const QList<MailClientOutcome>& outcomes) override;
 
     /** Fills the template selector and shows the first template. */
     void FormCreate();
