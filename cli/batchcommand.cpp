@@ -237,9 +237,11 @@ int runBatch(const QStringList& arguments)
                                           "\"%1\" is one argument too many")
                              .arg(positional.first()));
     std::optional<DirectorySource> directory;
-    if (fromDirectory)
+    if (fromDirectory) {
         directory = directoryOptions.read(parser, rollout ? &*rollout : nullptr);
-    else if (positional.isEmpty())
+        for (const QString& warning : directory->warnings)
+            printWarning(warning);
+    } else if (positional.isEmpty())
         throw UsageError(BatchCommand::tr("batch needs the staff list: kvarelin-cli batch "
                                           "STAFF.csv --template T --out DIR (or --directory URL "
                                           "--base DN instead of STAFF.csv)"));

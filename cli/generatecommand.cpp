@@ -2,6 +2,7 @@
 
 #include "accountname.h"
 #include "commandhelp.h"
+#include "console.h"
 #include "currentlogin.h"
 #include "directoryoptions.h"
 #include "inputfields.h"
@@ -310,7 +311,11 @@ int runGenerate(const QStringList& arguments)
     GenerateOptions generate = readOptions(options);
     // LibreOffice and the text page get ready while the directory is asked.
     SignatureRun run(generate.input.MakeFiles);
-    if (generate.login)
-        fillFromDirectory(generate, options.directoryOptions.read(options.parser));
+    if (generate.login) {
+        const DirectorySource source = options.directoryOptions.read(options.parser);
+        for (const QString& warning : source.warnings)
+            printWarning(warning);
+        fillFromDirectory(generate, source);
+    }
     return run.write(generate.input, generate.run);
 }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 struct RolloutConfig;
@@ -19,6 +20,8 @@ struct DirectorySource
     QString base;
     QString filter;
     AttributeMap map;
+    /** What the user should hear of the options, for the front end to tell as warnings. */
+    QStringList warnings;
 };
 
 /** People who have a display name. */

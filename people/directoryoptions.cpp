@@ -1,6 +1,5 @@
 #include "directoryoptions.h"
 
-#include "console.h"
 #include "readfile.h"
 #include "rolloutconfig.h"
 #include "usageerror.h"
@@ -106,18 +105,24 @@ int positiveNumber(const OptionValues& parser, const QCommandLineOption& option,
 
 // A file the configuration names was checked as it was read: only its owner and group may
 // read it, which the logon script of every user of the group needs.
-QByteArray passwordFromFile(const QString& path, bool warnAboutReaders)
+QByteArray passwordFromFile(const QString& path)
 {
     QByteArray password = readWholeFile(path);
     // "echo secret > file" leaves a line break the password does not hold.
     while (password.endsWith('\n') || password.endsWith('\r'))
         password.chop(1);
-    const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
-    if (warnAboutReaders && (QFileInfo(path).permissions() & others))
-        printWarning(DirectoryOptions::tr("%1: other users of this machine can read the "
-                                          "password; chmod 600 keeps it yours")
-                         .arg(shownPath(path)));
     return password;
+}
+
+// A password file others may read, named on the command line, is worth a word.
+std::optional<QString> readersWarning(const QString& path)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
+    if (!(QFileInfo(path).permissions() & others))
+        return std::nullopt;
+    return DirectoryOptions::tr("%1: other users of this machine can read the password; chmod "
+                                "600 keeps it yours")
+        .arg(shownPath(path));
 }
 
 // Takes the password out of the environment, so that no program started later (LibreOffice,
@@ -268,8 +273,11 @@ DirectorySource DirectoryOptions::read(const QCommandLineParser& parser,
     }
     if (values.isSet(m_passwordFile)) {
         connection.passwordFile = values.value(m_passwordFile);
-        connection.password =
-            passwordFromFile(connection.passwordFile, !values.fromFile(m_passwordFile));
+        connection.password = passwordFromFile(connection.passwordFile);
+        if (!values.fromFile(m_passwordFile)) {
+            if (const std::optional<QString> warning = readersWarning(connection.passwordFile))
+                source.warnings << *warning;
+        }
     } else if (m_environmentPassword) {
         connection.password = *m_environmentPassword;
     } else {
