@@ -19,7 +19,7 @@ jobs=$(nproc)
 # kvarelin-cli, browser engine and LibreOffice included, tst_directory against slapd. The
 # window's and platform's tests stay out (see the README).
 tests=(tst_translit tst_textbuffer tst_filltemplate tst_generatesignature tst_signaturecheck
-    tst_picturereferences
+    tst_picturereferences tst_owneraccess
     tst_cliinput tst_translations)
 browser_tests=(tst_cli tst_cliwaits tst_directory)
 fuzzers=(fuzz_loadtemplate fuzz_filltemplate fuzz_translit fuzz_stafflist fuzz_signaturecheck
