@@ -4,7 +4,7 @@
 #include <QStringList>
 
 /**
- * The user's folders, found as the XDG Base Directory specification says: a variable that
+ * The user's folders, found by the XDG Base Directory rules: a variable that
  * holds no absolute path counts as unset. Each throws ReportableError naming HOME when it
  * needs the home folder (its own variable is unset) and HOME is unset or not absolute, so
  * that nothing is ever written beside the current directory or at the top of the system.

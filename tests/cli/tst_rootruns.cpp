@@ -442,7 +442,7 @@ void TestRootRuns::missingHome()
 }
 
 // Variables and settings that name a folder relative to wherever the program happens to
-// start are passed over, as the XDG specification and Thunderbird pass them over.
+// start are passed over, as XDG Base Directory and Thunderbird pass them over.
 void TestRootRuns::relativePathsAreIgnored()
 {
     const QString work = path(QStringLiteral("work"));
