@@ -213,24 +213,8 @@ QProcessEnvironment TestRollout::sessionIn(const QString& home) const
 CliRun TestRollout::runCli(const QStringList& arguments, const QProcessEnvironment& environment,
                            const std::function<void()>& before, const QString& program) const
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(environment.value(QStringLiteral("HOME")));
-    process.setProcessEnvironment(environment);
-    if (before)
-        process.setChildProcessModifier(before);
-    process.start();
-    CliRun result;
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runProgram(program, arguments, environment.value(QStringLiteral("HOME")), environment,
+                      600000, before);
 }
 
 void TestRollout::rulesChooseTheTemplate_data()

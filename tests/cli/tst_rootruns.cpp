@@ -47,24 +47,7 @@ CliRun run(const QStringList& arguments, const QString& folder,
            const QProcessEnvironment& environment, const std::function<void()>& before = {},
            const QString& program = QStringLiteral(KVARELIN_CLI))
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(folder);
-    process.setProcessEnvironment(environment);
-    if (before)
-        process.setChildProcessModifier(before);
-    process.start();
-    CliRun result;
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runProgram(program, arguments, folder, environment, 600000, before);
 }
 
 bool chownTree(const QString& path, uid_t user)

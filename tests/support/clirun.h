@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 /** How one run of a program ended: exitCode stays -1 when it crashed or did not end. */
 struct CliRun
@@ -27,17 +28,20 @@ inline QProcessEnvironment withLanguage(QProcessEnvironment environment, const Q
 /**
  * Runs the program to its end in the folder with the environment. A hang shows as a failed
  * run: even a batch with LibreOffice ends well within the wait (ten minutes unless a test
- * bounds it more closely), after which it is killed.
+ * bounds it more closely), after which it is killed. inChild runs in the child before the
+ * program starts (dropping to another user, a umask).
  */
 inline CliRun runProgram(const QString& program, const QStringList& arguments,
                          const QString& workingDirectory, const QProcessEnvironment& environment,
-                         int waitMilliseconds = 600000)
+                         int waitMilliseconds = 600000, const std::function<void()>& inChild = {})
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingDirectory);
     process.setProcessEnvironment(environment);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start();
     CliRun run;
     if (!process.waitForFinished(waitMilliseconds)
