@@ -8,6 +8,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "BatchRecorder".
+class BatchRecorderTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(BatchRecorder)
+};
+
 const QString HtmlSuffix = QStringLiteral(".htm");
 const QString TextSuffix = QStringLiteral(".txt");
 
@@ -72,8 +78,7 @@ void BatchRecorder::itemDone(const BatchItem& item, const BatchItemOutcome& outc
     for (const MissingPicture& picture : outcome.missingPictures)
         row.problems.append(
             //: %1 the picture as the template names it, %2 why it could not be read
-            QCoreApplication::translate("BatchRecorder",
-                                        "the signature is written without the picture \"%1\": %2")
+            BatchRecorderTexts::tr("the signature is written without the picture \"%1\": %2")
                 .arg(picture.reference, picture.problem));
     for (const QString& file : outcome.files) {
         if (file.endsWith(HtmlSuffix) && !file.endsWith(QStringLiteral("_tmp.htm")))

@@ -8,6 +8,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "ProgramArguments".
+class ProgramArgumentsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ProgramArguments)
+};
+
 // The length of the UTF-8 sequence a byte starts; 0 when none starts with it.
 qsizetype sequenceLength(unsigned char lead)
 {
@@ -61,8 +67,7 @@ QStringList programArguments(int argc, const char* const* argv)
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QString argument = utf8.decode(bytes);
         if (utf8.hasError())
-            throw UsageError(QCoreApplication::translate(
-                                 "ProgramArguments",
+            throw UsageError(ProgramArgumentsTexts::tr(
                                  "argument %1 (\"%2\") is not UTF-8 text; give names and values "
                                  "in UTF-8")
                                  .arg(QString::number(i), shownBytes(bytes)));

@@ -14,6 +14,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "StopSignals".
+class StopSignalsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(StopSignals)
+};
+
 constexpr std::array<int, 3> StopSignalNumbers{SIGINT, SIGTERM, SIGHUP};
 
 // The pipe through which the handler wakes the event loop: read end, write end.
@@ -106,7 +112,7 @@ QString stopSignalName(int signalNumber)
     case SIGINT: return QStringLiteral("SIGINT");
     case SIGTERM: return QStringLiteral("SIGTERM");
     case SIGHUP: return QStringLiteral("SIGHUP");
-    default: return QCoreApplication::translate("StopSignals", "signal %1").arg(signalNumber);
+    default: return StopSignalsTexts::tr("signal %1").arg(signalNumber);
     }
 }
 

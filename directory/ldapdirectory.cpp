@@ -128,8 +128,7 @@ QString escapedFilterValue(const QString& value)
     berval in{ber_len_t(bytes.size()), bytes.data()};
     berval out{0, nullptr};
     if (ldap_bv2escaped_filter_value(&in, &out) != LDAP_SUCCESS)
-        throw ReportableError(
-            QCoreApplication::translate("LdapDirectory", "Not enough memory for an LDAP filter"));
+        throw ReportableError(LdapDirectory::tr("Not enough memory for an LDAP filter"));
     const QString escaped = QString::fromUtf8(out.bv_val, qsizetype(out.bv_len));
     ber_memfree(out.bv_val);
     return escaped;

@@ -1,6 +1,7 @@
 #include "generatesignature.h"
 
 #include "filltemplate.h"
+#include "fixednotices.h"
 #include "interruption.h"
 #include "mailclients.h"
 #include "owneraccess.h"
@@ -23,6 +24,12 @@
 #include <exception>
 
 namespace {
+
+// The texts of this file, translated in the context "GenerateSignature".
+class GenerateSignatureTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(GenerateSignature)
+};
 
 const QString LongestSuffix = QStringLiteral("_tmp.htm");
 constexpr qsizetype MaxFileNameBytes = 255;
@@ -88,7 +95,7 @@ QStringList writePreviewCopy(const TextBuffer& buffer, const QString& templateNa
     } catch (const Interrupted&) {
         throw;
     } catch (const std::exception& error) {
-        host.showFailure(QStringLiteral("Ошибка записи временного файла!"), causeOf(error));
+        host.showFailure(FixedNotices::temporaryFileNotWritten(), causeOf(error));
     }
     // The pane shows the copy just written (or the browser's page when there is none).
     host.Navigate(QUrl::fromLocalFile(previewPath));
@@ -135,17 +142,16 @@ void checkBaseName(const QString& baseName)
     if (baseName.contains(u'/') || baseName.contains(u'\\') || baseName == QStringLiteral(".")
         || baseName == QStringLiteral(".."))
         throw ReportableError(
-            QCoreApplication::translate("GenerateSignature",
-                                        "The full name gives the signature the file name \"%1\", "
-                                        "which cannot be used: a file name may not hold \"/\" or "
-                                        "\"\\\" and may not be \".\" or \"..\".")
+            GenerateSignatureTexts::tr("The full name gives the signature the file name \"%1\", "
+                                       "which cannot be used: a file name may not hold \"/\" or "
+                                       "\"\\\" and may not be \".\" or \"..\".")
                 .arg(baseName));
     // Only hard and soft signs transliterate to nothing, which would make hidden files
     // named ".htm" and ".txt".
     if (baseName.isEmpty())
-        throw ReportableError(QCoreApplication::translate(
-            "GenerateSignature", "The full name gives the signature no file name: it holds no "
-                                 "letter but \"ъ\" and \"ь\"."));
+        throw ReportableError(GenerateSignatureTexts::tr(
+            "The full name gives the signature no file name: it holds no "
+            "letter but \"ъ\" and \"ь\"."));
     // File systems take at most 255 bytes a name; the longest name a set uses is the
     // temporary copy's.
     const qsizetype bytes = (baseName + LongestSuffix).toUtf8().size();
@@ -153,9 +159,8 @@ void checkBaseName(const QString& baseName)
         throw ReportableError(
             //: %1 the name's length in bytes, %2 the longest ending a file of the set has,
             //: %3 the most a file name may have
-            QCoreApplication::translate("GenerateSignature",
-                                        "The full name gives the signature too long a file name: "
-                                        "%1 bytes with \"%2\", where at most %3 are allowed.")
+            GenerateSignatureTexts::tr("The full name gives the signature too long a file name: "
+                                       "%1 bytes with \"%2\", where at most %3 are allowed.")
                 .arg(bytes)
                 .arg(LongestSuffix)
                 .arg(MaxFileNameBytes));
@@ -167,9 +172,8 @@ void checkNotTemplate(const QString& templateName, const QStringList& targets)
     for (const QString& target : targets) {
         if (!templatePath.isEmpty() && QFileInfo(target).canonicalFilePath() == templatePath)
             throw ReportableError(
-                QCoreApplication::translate("GenerateSignature",
-                                            "The signature file \"%1\" is the template itself: "
-                                            "the template was not written over.")
+                GenerateSignatureTexts::tr("The signature file \"%1\" is the template itself: "
+                                           "the template was not written over.")
                     .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())));
     }
 }

@@ -6,6 +6,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "Interruption".
+class InterruptionTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(Interruption)
+};
+
 // Lock-free, so that a signal handler may store into it.
 std::atomic<int> requestedStop{0};
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -31,8 +37,7 @@ void Interruption::throwIfRequested()
 }
 
 Interrupted::Interrupted(int signalNumber)
-    : ReportableError(
-        QCoreApplication::translate("Interruption", "interrupted by signal %1").arg(signalNumber))
+    : ReportableError(InterruptionTexts::tr("interrupted by signal %1").arg(signalNumber))
     , m_signalNumber(signalNumber)
 {
 }

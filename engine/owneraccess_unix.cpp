@@ -21,6 +21,16 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// The texts of this file, translated in the context "OwnerAccess".
+class OwnerAccessTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(OwnerAccess)
+};
+
+}  // namespace
+
 struct OwnerAccess::Rights
 {
     uid_t user = 0;
@@ -150,9 +160,8 @@ OwnerAccess::OwnerAccess(const QString& place)
         apply(before->user, before->group, before->groups);
         throw ReportableError(
             //: %1 a user's login name, %2 a file or folder
-            QCoreApplication::translate("OwnerAccess",
-                                        "Cannot work as the user %1, who owns \"%2\": the system "
-                                        "refused to lend this program that user's rights.")
+            OwnerAccessTexts::tr("Cannot work as the user %1, who owns \"%2\": the system "
+                                 "refused to lend this program that user's rights.")
                 .arg(userName(owner), shownPath(place)));
     }
     m_before = before.release();

@@ -16,6 +16,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "ReplaceFile".
+class ReplaceFileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ReplaceFile)
+};
+
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -25,7 +31,7 @@ QString systemError(int error)
 {
     throw ReportableError(
         //: %1 the file, %2 the system's reason
-        QCoreApplication::translate("ReplaceFile", "Cannot create file \"%1\". %2")
+        ReplaceFileTexts::tr("Cannot create file \"%1\". %2")
             .arg(shownPath(path), systemError(error)));
 }
 
@@ -33,7 +39,7 @@ QString systemError(int error)
 {
     throw ReportableError(
         //: %1 the file, %2 the system's reason
-        QCoreApplication::translate("ReplaceFile", "Cannot write file \"%1\". %2")
+        ReplaceFileTexts::tr("Cannot write file \"%1\". %2")
             .arg(shownPath(path), systemError(error)));
 }
 
@@ -60,8 +66,7 @@ void takeOwnerAndModeOf(int fd, const struct stat& earlier)
 [[noreturn]] void refuseWriteProtected(const QString& path)
 {
     throw ReportableError(
-        QCoreApplication::translate("ReplaceFile",
-                                    "Cannot write file \"%1\". The file is write-protected.")
+        ReplaceFileTexts::tr("Cannot write file \"%1\". The file is write-protected.")
             .arg(shownPath(path)));
 }
 

@@ -7,3 +7,10 @@ ReportableError::ReportableError(QString text)
     , m_utf8(m_text.toUtf8())
 {
 }
+
+ReportableError::ReportableError(QString text, QString fixedText)
+    : m_text(std::move(text))
+    , m_fixedText(std::move(fixedText))
+    , m_utf8(m_text.toUtf8())
+{
+}

@@ -1,6 +1,7 @@
 #include "signaturebatch.h"
 
 #include "filltemplate.h"
+#include "fixednotices.h"
 #include "generatesignature.h"
 #include "interruption.h"
 #include "owneraccess.h"
@@ -23,6 +24,12 @@
 #include <vector>
 
 namespace {
+
+// The texts of this file, translated in the context "SignatureBatch".
+class SignatureBatchTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SignatureBatch)
+};
 
 // Every name a set uses, the temporary copy included: "A_tmp" as a name would otherwise
 // overwrite, and then delete, the temporary copy of "A". Case is folded so that the sets
@@ -79,9 +86,8 @@ SignatureBatch::SignatureBatch(const QString& templateName, const QString& folde
     m_templates[m_templateName] = std::make_unique<Template>(m_templateName);
     const OwnerAccess access(folder);
     if (!QDir().mkpath(folder))
-        throw ReportableError(
-            QCoreApplication::translate("SignatureBatch", "Cannot create the folder \"%1\"")
-                .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
+        throw ReportableError(SignatureBatchTexts::tr("Cannot create the folder \"%1\"")
+                                  .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
     m_folder = QDir(folder).absolutePath() + u'/';
 }
 
@@ -122,9 +128,8 @@ void SignatureBatch::writeHtmlOf(Entry& entry, Claims& claims, QList<RtfJob>& jo
             throw ReportableError(
                 //: %1 the base name, %2 the full name it is made from, %3 where the
                 //: earlier one came from: row 5, a directory entry's DN
-                QCoreApplication::translate("SignatureBatch",
-                                            "the files for \"%1\" (from \"%2\") would "
-                                            "clash with those of %3 (letter case aside)")
+                SignatureBatchTexts::tr("the files for \"%1\" (from \"%2\") would "
+                                        "clash with those of %3 (letter case aside)")
                     .arg(baseName, input.FullName, claims.claimedBy.value(name)));
     }
     for (const QString& name : names)
@@ -172,10 +177,9 @@ bool SignatureBatch::tellConverterFailure(const std::exception_ptr& rtfError,
         //: %1 the window's fixed notice that the word processor cannot be started, %2
         //: why, %3 the folder
         observer.batchProblem(
-            QCoreApplication::translate("SignatureBatch",
-                                        "%1 (%2). The temporary copies (*_tmp.htm) are left "
-                                        "in \"%3\".")
-                .arg(SignatureSet::converterMissingMessage(), error.text(),
+            SignatureBatchTexts::tr("%1 (%2). The temporary copies (*_tmp.htm) are left "
+                                    "in \"%3\".")
+                .arg(FixedNotices::converterNotStarted(), error.text(),
                      QDir::toNativeSeparators(m_folder)));
     } catch (const ReportableError& error) {
         observer.batchProblem(error.text());
@@ -191,9 +195,9 @@ void SignatureBatch::place(Entry& entry, const QList<RtfOutcome>& rtfOutcomes,
 {
     if (entry.rtfJob >= 0 && !converterMissing) {
         try {
-            entry.set->acceptRtf(
-                rtfOutcomes.value(entry.rtfJob, RtfOutcome::failure(QCoreApplication::translate(
-                                                    "SignatureBatch", "No RTF file was made."))));
+            entry.set->acceptRtf(rtfOutcomes.value(
+                entry.rtfJob,
+                RtfOutcome::failure(SignatureBatchTexts::tr("No RTF file was made."))));
         } catch (const ReportableError& error) {
             if (!entry.failed)
                 entry.fail(error.text());

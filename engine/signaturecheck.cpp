@@ -12,6 +12,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "SignatureCheck".
+class SignatureCheckTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SignatureCheck)
+};
+
 // Labels whose spelling no pattern below covers; keys are lower case with "_" as "-".
 const QHash<QString, QString>& charsetAliases()
 {
@@ -158,13 +164,11 @@ QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePag
     const QStringList left = leftoverPlaceholders(text);
     if (left.size() == 1)
         problems.append(
-            QCoreApplication::translate("SignatureCheck", "the placeholder %1 is left unfilled")
-                .arg(left.first()));
+            SignatureCheckTexts::tr("the placeholder %1 is left unfilled").arg(left.first()));
     else if (!left.isEmpty())
         //: %1 the placeholders, separated by commas
-        problems.append(
-            QCoreApplication::translate("SignatureCheck", "the placeholders %1 are left unfilled")
-                .arg(left.join(QStringLiteral(", "))));
+        problems.append(SignatureCheckTexts::tr("the placeholders %1 are left unfilled")
+                            .arg(left.join(QStringLiteral(", "))));
 
     if (isHtml) {
         const QString written = writtenCharset(bytes, ansiCodePage);
@@ -172,8 +176,7 @@ QStringList checkSignatureBytes(QByteArrayView bytes, bool isHtml, const CodePag
             if (!charsetAgrees(declared, written))
                 problems.append(
                     //: %1 the charset the HTML names, %2 the encoding the file is in
-                    QCoreApplication::translate(
-                        "SignatureCheck",
+                    SignatureCheckTexts::tr(
                         "the HTML declares charset \"%1\", but the file is written in %2")
                         .arg(declared, written));
         }
@@ -219,8 +222,8 @@ QStringList checkPlainTextBytes(QByteArrayView text, QByteArrayView html,
     const bool empty =
         plain.problem == DecodedText::Problem::None && plain.text.trimmed().isEmpty();
     if (empty && bodyHasText(decodeWrittenText(html, ansiCodePage)))
-        return {QCoreApplication::translate(
-            "SignatureCheck", "the plain text is empty, though the HTML's body has text")};
+        return {
+            SignatureCheckTexts::tr("the plain text is empty, though the HTML's body has text")};
     return {};
 }
 
@@ -245,9 +248,8 @@ QStringList checkLostLetters(QByteArrayView text, QByteArrayView html, const QSt
         const QByteArray written = codePage.encode(value);
         if (!text.contains(written))
             continue;
-        problems.append(QCoreApplication::translate("SignatureCheck",
-                                                    "the plain text has \"%1\" as \"%2\": its "
-                                                    "code page %3 lacks those letters")
+        problems.append(SignatureCheckTexts::tr("the plain text has \"%1\" as \"%2\": its "
+                                                "code page %3 lacks those letters")
                             .arg(value, codePage.decode(written), charset));
     }
     return problems;
@@ -275,8 +277,7 @@ QStringList checkTemplateBytes(QByteArrayView bytes, const CodePage& ansiCodePag
     }
     if (line == 0)
         return {};
-    return {QCoreApplication::translate(
-                "SignatureCheck",
+    return {SignatureCheckTexts::tr(
                 "the template holds a NUL character on line %1: the signature ends there, and "
                 "everything after it is left out (a file saved in UTF-16 needs its byte-order "
                 "mark)")

@@ -1,5 +1,6 @@
 #include "signaturefiles.h"
 
+#include "fixednotices.h"
 #include "interruption.h"
 #include "signaturehost.h"
 #include "signatureservices.h"
@@ -9,6 +10,16 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QUrl>
+
+namespace {
+
+// The texts of this file, translated in the context "SignatureFiles".
+class SignatureFilesTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SignatureFiles)
+};
+
+}  // namespace
 
 QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolder,
                                const QString& BaseName, SignatureHost& host,
@@ -54,12 +65,12 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
         } catch (const WordProcessorUnavailable& error) {
             set.keepTemporaryCopy();
             putInPlace();
-            host.showFailure(SignatureSet::converterMissingMessage(),
+            host.showFailure(FixedNotices::converterNotStarted(),
                              set.converterMissingCause(error.text()));
             return set.files();
         }
-        set.acceptRtf(outcomes.value(0, RtfOutcome::failure(QCoreApplication::translate(
-                                            "SignatureFiles", "No RTF file was made."))));
+        set.acceptRtf(outcomes.value(
+            0, RtfOutcome::failure(SignatureFilesTexts::tr("No RTF file was made."))));
     } catch (const Interrupted&) {
         throw;
     } catch (...) {

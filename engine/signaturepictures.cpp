@@ -16,6 +16,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "SignaturePictures".
+class SignaturePicturesTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SignaturePictures)
+};
+
 // One attribute value that names a picture: where it stands in the HTML, quotes included.
 struct Reference
 {
@@ -216,8 +222,7 @@ const SignaturePictures::Picture& SignaturePictures::picture(const QString& path
         if (!isPicture(picture.bytes, QFileInfo(path).suffix().toLower())) {
             picture.bytes.clear();
             picture.problem =
-                QCoreApplication::translate("SignaturePictures", "\"%1\" is not a picture.")
-                    .arg(shownPath(path));
+                SignaturePicturesTexts::tr("\"%1\" is not a picture.").arg(shownPath(path));
         }
     } catch (const ReportableError& error) {
         picture.problem = error.text();
@@ -252,9 +257,7 @@ PicturedHtml SignaturePictures::carry(const QString& html, const QString& baseNa
         if (name.isEmpty()) {
             const QString problem =
                 place == Place::Windows
-                    ? QCoreApplication::translate("SignaturePictures",
-                                                  "\"%1\" is a path on a Windows drive.")
-                          .arg(path)
+                    ? SignaturePicturesTexts::tr("\"%1\" is a path on a Windows drive.").arg(path)
                     : picture(path).problem;
             if (!problem.isEmpty()) {
                 if (!missing.contains(path)) {

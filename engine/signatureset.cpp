@@ -1,5 +1,6 @@
 #include "signatureset.h"
 
+#include "fixednotices.h"
 #include "interruption.h"
 #include "readfile.h"
 #include "replacefile.h"
@@ -165,8 +166,7 @@ void SignatureSet::writeText(TextBuffer& buffer, PlainTextConverter& plainText)
 
 QString SignatureSet::filesFailedMessage() const
 {
-    return QStringLiteral("Ошибка сохранения, возможно папка") + m_folder
-           + QStringLiteral(" не существует!");
+    return FixedNotices::filesNotSaved(m_folder);
 }
 
 QString SignatureSet::filesFailedCause(const std::exception& error) const
@@ -178,11 +178,6 @@ QString SignatureSet::filesFailedCause(const std::exception& error) const
     // The notice blames the folder; this step never needed more of it than the HTML did.
     return tr("%1 The folder \"%2\" is there; only the plain text \"%3\" was not written.")
         .arg(text, shownPath(m_folder), shownPath(m_paths.text));
-}
-
-QString SignatureSet::converterMissingMessage()
-{
-    return QStringLiteral("Не могу запустить MS Word");
 }
 
 QString SignatureSet::converterMissingCause(const QString& reason) const

@@ -101,8 +101,6 @@ public:
      * not be made, that it was this step and that the folder is there.
      */
     QString filesFailedCause(const std::exception& error) const;
-    /** The message shown when the word processor cannot be started. */
-    static QString converterMissingMessage();
     /** What lay behind it: the word processor's reason, and where the temporary copy stays. */
     QString converterMissingCause(const QString& reason) const;
 

@@ -18,6 +18,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "TextBuffer".
+class TextBufferTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(TextBuffer)
+};
+
 constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
 constexpr char Utf16LEMark[] = "\xFF\xFE";
 constexpr char Utf16BEMark[] = "\xFE\xFF";
@@ -172,36 +178,31 @@ void TextBuffer::Load(const QString& name)
     switch (decoded.problem) {
     case DecodedText::Problem::None: break;
     case DecodedText::Problem::DamagedUtf8:
-        throw ReportableError(QCoreApplication::translate(
-                                  "TextBuffer", "The file \"%1\" starts with the UTF-8 mark but "
-                                                "is not valid UTF-8 text.")
+        throw ReportableError(TextBufferTexts::tr("The file \"%1\" starts with the UTF-8 mark but "
+                                                  "is not valid UTF-8 text.")
                                   .arg(shownPath(name)));
     case DecodedText::Problem::NotUtf8:
-        throw ReportableError(QCoreApplication::translate(
-                                  "TextBuffer",
-                                  "The file \"%1\" is not in UTF-8 and does not name its "
-                                  "encoding. Save the template as UTF-8, or name the "
-                                  "encoding in its HTML, e.g. <meta charset=\"windows-1251\">.")
-                                  .arg(shownPath(name)));
+        throw ReportableError(
+            TextBufferTexts::tr("The file \"%1\" is not in UTF-8 and does not name its "
+                                "encoding. Save the template as UTF-8, or name the "
+                                "encoding in its HTML, e.g. <meta charset=\"windows-1251\">.")
+                .arg(shownPath(name)));
     case DecodedText::Problem::UnknownCharset:
         throw ReportableError(
             //: %1 the file, %2 the encoding its HTML names
-            QCoreApplication::translate("TextBuffer",
-                                        "The file \"%1\" names the encoding \"%2\", which the "
-                                        "program cannot read. Save the template as UTF-8, or name "
-                                        "a single-byte Windows encoding, e.g. <meta "
-                                        "charset=\"windows-1251\">.")
+            TextBufferTexts::tr("The file \"%1\" names the encoding \"%2\", which the "
+                                "program cannot read. Save the template as UTF-8, or name "
+                                "a single-byte Windows encoding, e.g. <meta "
+                                "charset=\"windows-1251\">.")
                 .arg(shownPath(name), QString::fromLatin1(decoded.declaredCharset)));
     case DecodedText::Problem::Utf32:
         throw ReportableError(
-            QCoreApplication::translate("TextBuffer",
-                                        "The file \"%1\" is in UTF-32, which templates cannot "
-                                        "be in. Save the template as UTF-8.")
+            TextBufferTexts::tr("The file \"%1\" is in UTF-32, which templates cannot "
+                                "be in. Save the template as UTF-8.")
                 .arg(shownPath(name)));
     case DecodedText::Problem::NotText:
         throw ReportableError(
-            QCoreApplication::translate(
-                "TextBuffer",
+            TextBufferTexts::tr(
                 "The file \"%1\" is not a text file: it holds control characters that no HTML "
                 "template has. Is it a picture, a document or an archive? (A template saved as "
                 "UTF-16 needs its byte-order mark.)")

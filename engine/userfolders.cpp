@@ -7,6 +7,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "UserFolders".
+class UserFoldersTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(UserFolders)
+};
+
 QString absoluteVariable(const char* name)
 {
     const QString value = qEnvironmentVariable(name);
@@ -28,14 +34,13 @@ QString UserFolders::home()
     const QString home = absoluteVariable("HOME");
     if (home.isEmpty()) {
         if (qEnvironmentVariableIsEmpty("HOME"))
-            throw ReportableError(QCoreApplication::translate(
-                "UserFolders", "The environment variable HOME is not set, so the user's folders "
-                               "cannot be found. Set HOME to the user's home folder."));
+            throw ReportableError(UserFoldersTexts::tr(
+                "The environment variable HOME is not set, so the user's folders "
+                "cannot be found. Set HOME to the user's home folder."));
         throw ReportableError(
-            QCoreApplication::translate(
-                "UserFolders", "The environment variable HOME holds \"%1\", which is no absolute "
-                               "path, so the user's folders cannot be found. Set HOME to the "
-                               "user's home folder.")
+            UserFoldersTexts::tr("The environment variable HOME holds \"%1\", which is no absolute "
+                                 "path, so the user's folders cannot be found. Set HOME to the "
+                                 "user's home folder.")
                 .arg(qEnvironmentVariable("HOME")));
     }
     return home;

@@ -15,6 +15,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "EvolutionSignatures".
+class EvolutionSignaturesTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(EvolutionSignatures)
+};
+
 const QString ClientName = QStringLiteral("Evolution");
 const QString DataSource = QStringLiteral("Data Source");
 const QString MailIdentity = QStringLiteral("Mail Identity");
@@ -102,8 +108,7 @@ EvolutionSignatures::connectSignature(const MailSignature& signature) const
             if (!QFileInfo::exists(m_signatures)) {
                 if (!QDir().mkpath(m_signatures))
                     throw ReportableError(
-                        QCoreApplication::translate("EvolutionSignatures",
-                                                    "The folder \"%1\" cannot be made.")
+                        EvolutionSignaturesTexts::tr("The folder \"%1\" cannot be made.")
                             .arg(shownPath(m_signatures)));
                 // As evolution-data-server makes it: the user's alone.
                 QFile::setPermissions(m_signatures,

@@ -9,6 +9,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "KeyFile".
+class KeyFileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(KeyFile)
+};
+
 // GLib's strings are UTF-8 and freed with g_free.
 QString takeString(gchar* text)
 {
@@ -38,8 +44,7 @@ void KeyFile::load(const QByteArray& bytes, const QString& path)
         const QString reason = QString::fromUtf8(error->message);
         g_error_free(error);
         throw ReportableError(
-            QCoreApplication::translate("KeyFile", "The file \"%1\" cannot be read: %2.")
-                .arg(shownPath(path), reason));
+            KeyFileTexts::tr("The file \"%1\" cannot be read: %2.").arg(shownPath(path), reason));
     }
 }
 

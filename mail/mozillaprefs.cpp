@@ -9,6 +9,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "MozillaPrefs".
+class MozillaPrefsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MozillaPrefs)
+};
+
 // Where the reading stopped, and why.
 struct SyntaxError
 {
@@ -50,8 +56,8 @@ public:
                     ++m_pos;
                     skipBlockComment(line);
                 } else {
-                    throw SyntaxError{line, QCoreApplication::translate(
-                                                "MozillaPrefs", "a \"/\" that starts no comment")};
+                    throw SyntaxError{line,
+                                      MozillaPrefsTexts::tr("a \"/\" that starts no comment")};
                 }
             } else {
                 return;
@@ -84,9 +90,8 @@ public:
         QByteArray value;
         while (true) {
             if (atEnd())
-                throw SyntaxError{
-                    firstLine,
-                    QCoreApplication::translate("MozillaPrefs", "a quoted text that does not end")};
+                throw SyntaxError{firstLine,
+                                  MozillaPrefsTexts::tr("a quoted text that does not end")};
             const char c = peek();
             if (c == quote) {
                 ++m_pos;
@@ -101,8 +106,7 @@ public:
                 lineEnd();
                 value += m_bytes.mid(begin, m_pos - begin);
             } else if (c == '\0') {
-                throw SyntaxError{m_line,
-                                  QCoreApplication::translate("MozillaPrefs", "a NUL character")};
+                throw SyntaxError{m_line, MozillaPrefsTexts::tr("a NUL character")};
             } else {
                 value += c;
                 ++m_pos;
@@ -130,8 +134,7 @@ public:
         if (word == "false")
             return false;
         throw SyntaxError{
-            line, QCoreApplication::translate("MozillaPrefs",
-                                              "no value (a quoted text, true, false or a number)")};
+            line, MozillaPrefsTexts::tr("no value (a quoted text, true, false or a number)")};
     }
 
 private:
@@ -172,8 +175,7 @@ private:
             else
                 ++m_pos;
         }
-        throw SyntaxError{
-            firstLine, QCoreApplication::translate("MozillaPrefs", "a comment that does not end")};
+        throw SyntaxError{firstLine, MozillaPrefsTexts::tr("a comment that does not end")};
     }
 
     std::optional<uint> hexDigits(int count)
@@ -198,8 +200,8 @@ private:
 
     void escape(QByteArray& value)
     {
-        const QString unknown = QCoreApplication::translate(
-            "MozillaPrefs", "an escape with \"\\\" Thunderbird does not know");
+        const QString unknown =
+            MozillaPrefsTexts::tr("an escape with \"\\\" Thunderbird does not know");
         const char c = peek();
         ++m_pos;
         switch (c) {
@@ -248,18 +250,16 @@ private:
             value = value * 10 + (peek() - '0');
             ++m_pos;
             if (value > qint64(1) << 31)
-                throw SyntaxError{line, QCoreApplication::translate(
-                                            "MozillaPrefs", "a number too large for Thunderbird")};
+                throw SyntaxError{line,
+                                  MozillaPrefsTexts::tr("a number too large for Thunderbird")};
         }
         if (!digits || isWordCharacter(peek()))
             throw SyntaxError{
-                line, QCoreApplication::translate(
-                          "MozillaPrefs", "no value (a quoted text, true, false or a number)")};
+                line, MozillaPrefsTexts::tr("no value (a quoted text, true, false or a number)")};
         if (negative)
             value = -value;
         if (value > std::numeric_limits<int>::max())
-            throw SyntaxError{line, QCoreApplication::translate(
-                                        "MozillaPrefs", "a number too large for Thunderbird")};
+            throw SyntaxError{line, MozillaPrefsTexts::tr("a number too large for Thunderbird")};
         return int(value);
     }
 
@@ -305,38 +305,32 @@ void MozillaPrefs::parse()
             const qsizetype begin = reader.position();
             const int line = reader.line();
             if (reader.word() != "user_pref")
-                throw SyntaxError{
-                    line, QCoreApplication::translate("MozillaPrefs",
-                                                      "something other than user_pref(...);")};
+                throw SyntaxError{line,
+                                  MozillaPrefsTexts::tr("something other than user_pref(...);")};
             reader.skipBlank();
-            reader.expect('(',
-                          QCoreApplication::translate("MozillaPrefs", "no \"(\" after user_pref"));
+            reader.expect('(', MozillaPrefsTexts::tr("no \"(\" after user_pref"));
             reader.skipBlank();
             if (!reader.startsString())
                 throw SyntaxError{reader.line(),
-                                  QCoreApplication::translate(
-                                      "MozillaPrefs", "no setting name in quotes after \"(\"")};
+                                  MozillaPrefsTexts::tr("no setting name in quotes after \"(\"")};
             const QString name = reader.string();
             reader.skipBlank();
-            reader.expect(',', QCoreApplication::translate("MozillaPrefs",
-                                                           "no \",\" after the setting name"));
+            reader.expect(',', MozillaPrefsTexts::tr("no \",\" after the setting name"));
             reader.skipBlank();
             const QVariant value = reader.value();
             reader.skipBlank();
-            reader.expect(')',
-                          QCoreApplication::translate("MozillaPrefs", "no \")\" after the value"));
+            reader.expect(')', MozillaPrefsTexts::tr("no \")\" after the value"));
             reader.skipBlank();
-            reader.expect(';', QCoreApplication::translate("MozillaPrefs", "no \";\" after \")\""));
+            reader.expect(';', MozillaPrefsTexts::tr("no \";\" after \")\""));
             m_settings.append(Setting{name, value, begin, reader.position()});
         }
     } catch (const SyntaxError& error) {
-        throw ReportableError(QCoreApplication::translate(
-                                  "MozillaPrefs",
-                                  "The Thunderbird settings file \"%1\" holds at line %2 what "
+        throw ReportableError(
+            MozillaPrefsTexts::tr("The Thunderbird settings file \"%1\" holds at line %2 what "
                                   "Thunderbird does not write there (%3); it was left as it was.")
-                                  .arg(shownPath(m_path))
-                                  .arg(error.line)
-                                  .arg(error.reason));
+                .arg(shownPath(m_path))
+                .arg(error.line)
+                .arg(error.reason));
     }
 }
 

@@ -21,6 +21,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "ThunderbirdSignatures".
+class ThunderbirdSignaturesTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ThunderbirdSignatures)
+};
+
 const QString ClientName = QStringLiteral("Thunderbird");
 const QString BackupSuffix = QStringLiteral(".kvarelin-backup");
 
@@ -74,8 +80,7 @@ std::optional<QString> outsideReach(const ThunderbirdProfile& profile, const QSt
     const unsigned user = placeOwner(home);
     for (const unsigned owner : {placeOwner(profile.folder), realPlaceOwner(profile.folder)}) {
         if (owner != user)
-            return QCoreApplication::translate(
-                       "ThunderbirdSignatures",
+            return ThunderbirdSignaturesTexts::tr(
                        "The Thunderbird profile \"%1\" (%2) belongs to the user %3, not to %4, "
                        "whose home folder it is listed in: it was left alone.")
                 .arg(profile.name, shownPath(profile.folder), userName(owner), userName(user));
@@ -96,8 +101,7 @@ void saveCopyInProfile(const ThunderbirdProfile& profile, const QString& path,
 {
     const QString folder = copyFolder(profile);
     if (!QDir().mkpath(folder))
-        throw ReportableError(QCoreApplication::translate(
-                                  "ThunderbirdSignatures",
+        throw ReportableError(ThunderbirdSignaturesTexts::tr(
                                   "The folder \"%1\" cannot be made for a copy of the signature.")
                                   .arg(shownPath(folder)));
     // UTF-8 with no charset declared: Thunderbird then reads it as UTF-8
@@ -174,8 +178,7 @@ ProfileResult connectProfile(const ThunderbirdProfile& profile, const MailSignat
             saveCopyInProfile(profile, file, copy());
             return ProfileResult::Updated;
         }
-        throw ReportableError(QCoreApplication::translate(
-                                  "ThunderbirdSignatures",
+        throw ReportableError(ThunderbirdSignaturesTexts::tr(
                                   "Thunderbird is running with the profile \"%1\" (%2): its "
                                   "settings were left as they were, as Thunderbird writes them "
                                   "over when it closes. Close Thunderbird and make the signature "
@@ -223,8 +226,7 @@ QList<ThunderbirdProfile> readProfilesIni(const QString& path, bool sandboxed)
         // Mozilla's reader takes values as they stand: no key-file escapes.
         const std::optional<QString> profilePath = file.value(group, QStringLiteral("Path"));
         if (!profilePath || profilePath->isEmpty())
-            throw ReportableError(QCoreApplication::translate(
-                                      "ThunderbirdSignatures",
+            throw ReportableError(ThunderbirdSignaturesTexts::tr(
                                       "The Thunderbird profile list \"%1\" has a section [%2] "
                                       "without a Path, which Thunderbird would not start with.")
                                       .arg(shownPath(path), group));

@@ -13,6 +13,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "LibreOfficePool".
+class LibreOfficePoolTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(LibreOfficePool)
+};
+
 // A second office pays for its start (a second of a core, a hundred megabytes and more)
 // only when each office then gets at least this many files.
 constexpr qsizetype MinFilesPerOffice = 50;
@@ -126,8 +132,7 @@ QList<RtfOutcome> LibreOfficePool::convertToRtf(const QList<RtfJob>& jobs)
         std::rethrow_exception(stopError);
     for (RtfOutcome& outcome : outcomes) {
         if (!outcome.made && outcome.problem.isEmpty())
-            outcome = RtfOutcome::failure(
-                QCoreApplication::translate("LibreOfficePool", "No RTF file was made."));
+            outcome = RtfOutcome::failure(LibreOfficePoolTexts::tr("No RTF file was made."));
     }
     return outcomes;
 }

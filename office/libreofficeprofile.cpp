@@ -15,6 +15,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "LibreOfficeProfile".
+class LibreOfficeProfileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(LibreOfficeProfile)
+};
+
 const QByteArray VersionItem =
     "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
     "oor:op=\"fuse\"><value>99.9</value></prop></item>\n";
@@ -73,31 +79,26 @@ std::optional<QString> lockProblem(const QString& path)
     const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
     if (info.isSymLink() && !info.exists())
-        return QCoreApplication::translate(
-                   "LibreOfficeProfile",
+        return LibreOfficeProfileTexts::tr(
                    "The LibreOffice profile lock \"%1\" is a link to \"%2\", which does not "
                    "exist. Remove the link if no Kvarelin program runs.")
             .arg(shown(path), shown(info.symLinkTarget()));
     if (!info.exists()) {
         if (folder.exists() && !folder.isWritable())
-            return QCoreApplication::translate(
-                       "LibreOfficeProfile",
+            return LibreOfficeProfileTexts::tr(
                        "The LibreOffice profile lock \"%1\" cannot be made: you may not write "
                        "to the folder \"%2\".")
                 .arg(shown(path), shown(folder.absoluteFilePath()));
         return std::nullopt;
     }
     if (!folder.isWritable() || !info.isWritable())
-        return QCoreApplication::translate(
-                   "LibreOfficeProfile",
+        return LibreOfficeProfileTexts::tr(
                    "The LibreOffice profile lock \"%1\" may not be changed by you (it belongs to "
                    "%2). Remove it, or have it removed, if no Kvarelin program of that user runs.")
-            .arg(shown(path), info.owner().isEmpty() ? QCoreApplication::translate(
-                                  "LibreOfficeProfile", "another user")
+            .arg(shown(path), info.owner().isEmpty() ? LibreOfficeProfileTexts::tr("another user")
                                                      : info.owner());
     if (!info.isReadable())
-        return QCoreApplication::translate(
-                   "LibreOfficeProfile",
+        return LibreOfficeProfileTexts::tr(
                    "The LibreOffice profile lock \"%1\" cannot be read. Remove it if no Kvarelin "
                    "program runs.")
             .arg(shown(path));
@@ -112,13 +113,11 @@ std::optional<QString> lockProblem(const QString& path)
             return std::nullopt;  // its owner just let it go
         if (look > 0)
             return QFileInfo(path).size() == 0
-                       ? QCoreApplication::translate(
-                             "LibreOfficeProfile",
+                       ? LibreOfficeProfileTexts::tr(
                              "The LibreOffice profile lock \"%1\" is empty. Remove it if no "
                              "Kvarelin program runs.")
                              .arg(shown(path))
-                       : QCoreApplication::translate(
-                             "LibreOfficeProfile",
+                       : LibreOfficeProfileTexts::tr(
                              "The LibreOffice profile lock \"%1\" holds no owner this program "
                              "understands. Remove it if no Kvarelin program runs.")
                              .arg(shown(path));
@@ -127,8 +126,7 @@ std::optional<QString> lockProblem(const QString& path)
         pause.until([] { return false; }, QDeadlineTimer(WritingTime));
     }
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return QCoreApplication::translate(
-                   "LibreOfficeProfile",
+        return LibreOfficeProfileTexts::tr(
                    "The LibreOffice profile lock \"%1\" was made by process %2 on the computer "
                    "\"%3\", so this computer cannot tell whether it is still in use. If no "
                    "Kvarelin program runs there, remove the file.")
@@ -149,15 +147,13 @@ QString waitingText(const QStringList& busy, qint64 seconds)
     QString application;
     QLockFile(lockPathOf(busy.first())).getLockInfo(&owner, &host, &application);
     return busy.size() == 1
-               ? QCoreApplication::translate(
-                     "LibreOfficeProfile",
+               ? LibreOfficeProfileTexts::tr(
                      "Waiting up to %n seconds for the LibreOffice profile \"%1\", which "
                      "another program (process %2) uses.",
                      nullptr, int(seconds))
                      .arg(shown(busy.first()), QString::number(owner))
                //: %1 how many profiles, %2 the first of them
-               : QCoreApplication::translate(
-                     "LibreOfficeProfile",
+               : LibreOfficeProfileTexts::tr(
                      "Waiting up to %n seconds for one of %1 LibreOffice profiles, which "
                      "other programs use (\"%2\" and the next ones).",
                      nullptr, int(seconds))
@@ -208,8 +204,7 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
         if (notice) {
             for (const QString& problem : passedOver)
                 notice(problem + u' '
-                       + QCoreApplication::translate("LibreOfficeProfile",
-                                                     "Another profile is used instead: \"%1\".")
+                       + LibreOfficeProfileTexts::tr("Another profile is used instead: \"%1\".")
                              .arg(shown(folder)));
         }
         return std::move(held);
@@ -232,8 +227,7 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
             return take(folder, std::move(lock));
         if (lock->error() != QLockFile::LockFailedError) {
             held.problem =
-                QCoreApplication::translate("LibreOfficeProfile",
-                                            "The LibreOffice profile lock \"%1\" cannot be made.")
+                LibreOfficeProfileTexts::tr("The LibreOffice profile lock \"%1\" cannot be made.")
                     .arg(shown(path));
             return held;
         }
@@ -246,8 +240,7 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
 
     // Every usable profile serves a running office: wait for the first to come free.
     if (deadline.hasExpired()) {
-        held.problem = QCoreApplication::translate(
-                           "LibreOfficeProfile",
+        held.problem = LibreOfficeProfileTexts::tr(
                            "The LibreOffice profile \"%1\" is in use by another program.")
                            .arg(shown(busy.first()));
         return held;
@@ -275,8 +268,7 @@ HeldLibreOfficeProfile takeLibreOfficeProfile(const QStringList& folders, QDeadl
                                                    std::max<qint64>(0, deadline.remainingTime()))));
     }
     held.problem =
-        QCoreApplication::translate(
-            "LibreOfficeProfile",
+        LibreOfficeProfileTexts::tr(
             "The LibreOffice profile \"%1\" stayed in use by another program for %n seconds.",
             nullptr, int(seconds))
             .arg(shown(busy.first()));

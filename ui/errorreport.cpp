@@ -68,7 +68,7 @@ void runReportingErrors(const std::function<void()>& handler, QWidget* parent)
     try {
         handler();
     } catch (const ReportableError& error) {
-        showErrorReport(error.text(), parent);
+        showErrorReport(error.fixedText(), parent);
     } catch (const std::exception& error) {
         showErrorReport(QString::fromUtf8(error.what()), parent);
     }

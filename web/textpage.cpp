@@ -15,6 +15,12 @@
 
 namespace {
 
+// The texts of this file, translated in the context "TextPage".
+class TextPageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(TextPage)
+};
+
 const QUrl BlankPage(QStringLiteral("about:blank"));
 constexpr std::chrono::milliseconds PollInterval(20);
 
@@ -82,17 +88,15 @@ QString extractionScript(const QString& html)
 [[noreturn]] void throwNoAnswer(std::chrono::seconds timeLimit)
 {
     throw ReportableError(
-        QCoreApplication::translate("TextPage",
-                                    "The browser engine did not turn the HTML into text within "
-                                    "%n seconds.",
-                                    nullptr, int(timeLimit.count())));
+        TextPageTexts::tr("The browser engine did not turn the HTML into text within "
+                          "%n seconds.",
+                          nullptr, int(timeLimit.count())));
 }
 
 [[noreturn]] void throwNoAnswerToScript(std::chrono::seconds timeLimit)
 {
-    throw ReportableError(QCoreApplication::translate(
-        "TextPage", "The browser engine did not answer within %n seconds.", nullptr,
-        int(timeLimit.count())));
+    throw ReportableError(TextPageTexts::tr("The browser engine did not answer within %n seconds.",
+                                            nullptr, int(timeLimit.count())));
 }
 
 }  // namespace
@@ -130,8 +134,7 @@ bool TextPage::waitForBlankPage(QDeadlineTimer deadline)
         openBlankPage();
     const bool answered = m_wait.until([this] { return m_blankFinished; }, deadline);
     if (answered && !m_blankOk)
-        throw ReportableError(QCoreApplication::translate(
-            "TextPage", "The browser engine could not open a blank page."));
+        throw ReportableError(TextPageTexts::tr("The browser engine could not open a blank page."));
     return answered;
 }
 
@@ -185,10 +188,9 @@ QString TextPage::extractText(const QString& html, std::chrono::seconds timeLimi
     if (result.contains(QStringLiteral("text")))
         return result.value(QStringLiteral("text")).toString();
     if (result.contains(QStringLiteral("error")))
-        throw ReportableError(
-            QCoreApplication::translate("TextPage", "The document has no body element."));
-    throw ReportableError(QCoreApplication::translate(
-        "TextPage", "The browser engine could not read the text of the document."));
+        throw ReportableError(TextPageTexts::tr("The document has no body element."));
+    throw ReportableError(
+        TextPageTexts::tr("The browser engine could not read the text of the document."));
 }
 
 QVariant TextPage::callFunction(const QString& function, const QString& argument,

@@ -11,6 +11,18 @@
 
 namespace {
 
+// The texts of this file, translated in the context "TextPage".
+class TextPageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(TextPage)
+};
+
+// The texts of this file, translated in the context "WebEnginePastedSignatureMaker".
+class WebEnginePastedSignatureMakerTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(WebEnginePastedSignatureMaker)
+};
+
 // A signature is made in well under a second; this only catches an engine that hangs.
 constexpr std::chrono::seconds TimeLimit(30);
 
@@ -33,9 +45,7 @@ QString WebEnginePastedSignatureMaker::pastedSignature(const QString& html)
     if (answer.contains(QStringLiteral("html")))
         return answer.value(QStringLiteral("html")).toString();
     if (answer.contains(QStringLiteral("error")))
-        throw ReportableError(
-            QCoreApplication::translate("TextPage", "The document has no body element."));
-    throw ReportableError(QCoreApplication::translate(
-        "WebEnginePastedSignatureMaker",
+        throw ReportableError(TextPageTexts::tr("The document has no body element."));
+    throw ReportableError(WebEnginePastedSignatureMakerTexts::tr(
         "The browser engine could not make the signature that mail programs paste."));
 }
