@@ -86,13 +86,15 @@ void ResidentLibreOffice::start()
     for (int i = 0; i < 4; ++i)
         m_pipeName += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16,
                                                QLatin1Char('0'));
-    QString error;
-    if (!m_process.start(m_helper,
-                         {QStringLiteral("--office"), m_office, QStringLiteral("--profile"),
-                          fileUrl(m_profileFolder), QStringLiteral("--temporary-folder"),
-                          m_folder->path(), QStringLiteral("--pipe"), m_pipeName},
-                         environment, error)) {
-        m_startError = tr("The helper program %1 could not be started: %2").arg(m_helper, error);
+    try {
+        m_process.start(m_helper,
+                        {QStringLiteral("--office"), m_office, QStringLiteral("--profile"),
+                         fileUrl(m_profileFolder), QStringLiteral("--temporary-folder"),
+                         m_folder->path(), QStringLiteral("--pipe"), m_pipeName},
+                        environment);
+    } catch (const ProgramNotStarted& error) {
+        m_startError =
+            tr("The helper program %1 could not be started: %2").arg(m_helper, error.reason());
         m_folder.reset();
         return;
     }

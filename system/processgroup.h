@@ -1,6 +1,9 @@
 #pragma once
 
+#include "reportableerror.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QString>
@@ -36,6 +39,19 @@ ProcessGroupOutcome runProcessGroup(const QString& program, const QStringList& a
                                     const QProcessEnvironment& environment,
                                     std::chrono::milliseconds timeLimit);
 
+/** A program could not be executed; reason() is the system's own words for why. */
+class ProgramNotStarted : public ReportableError
+{
+    Q_DECLARE_TR_FUNCTIONS(ProgramNotStarted)
+
+public:
+    ProgramNotStarted(const QString& program, const QString& reason);
+    const QString& reason() const noexcept { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
 /**
  * A program that runs beside this one, in a process group of its own, and answers in
  * lines on its standard output; what it writes to standard error is kept. When this
@@ -52,11 +68,11 @@ public:
     LineProcess& operator=(const LineProcess&) = delete;
 
     /**
-     * Starts the program and returns at once. False, with the system's reason in error,
-     * when it could not be executed. A program already running is killed first.
+     * Starts the program and returns at once; throws ProgramNotStarted when it could not
+     * be executed. A program already running is killed first.
      */
-    bool start(const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& environment, QString& error);
+    void start(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment);
     /** True from a successful start() until the program is known to have ended. */
     bool isRunning();
     /** The process id (also the group's), 0 when none runs. */

@@ -104,8 +104,14 @@ LineProcess::~LineProcess()
     kill();
 }
 
-bool LineProcess::start(const QString& program, const QStringList& arguments,
-                        const QProcessEnvironment& environment, QString& error)
+ProgramNotStarted::ProgramNotStarted(const QString& program, const QString& reason)
+    : ReportableError(tr("The program %1 could not be started: %2").arg(program, reason))
+    , m_reason(reason)
+{
+}
+
+void LineProcess::start(const QString& program, const QStringList& arguments,
+                        const QProcessEnvironment& environment)
 {
     kill();
     m_outputBuffer.clear();
@@ -142,16 +148,16 @@ bool LineProcess::start(const QString& program, const QStringList& arguments,
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0
         || ::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0
         || ::pipe2(report, O_CLOEXEC) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        const int code = errno;
         closeAll();
-        return false;
+        throw ProgramNotStarted(program, QString::fromLocal8Bit(std::strerror(code)));
     }
 
     const pid_t pid = ::fork();
     if (pid < 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        const int code = errno;
         closeAll();
-        return false;
+        throw ProgramNotStarted(program, QString::fromLocal8Bit(std::strerror(code)));
     }
     if (pid == 0) {
         ::setpgid(0, 0);
@@ -183,8 +189,7 @@ bool LineProcess::start(const QString& program, const QStringList& arguments,
     if (got == sizeof code) {
         ::waitpid(pid, nullptr, 0);
         closeAll();
-        error = QString::fromLocal8Bit(std::strerror(code));
-        return false;
+        throw ProgramNotStarted(program, QString::fromLocal8Bit(std::strerror(code)));
     }
     m_pid = pid;
     m_input = input[0];
@@ -192,7 +197,6 @@ bool LineProcess::start(const QString& program, const QStringList& arguments,
     m_errors = errors[0];
     for (const int descriptor : {m_output, m_errors})
         ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
-    return true;
 }
 
 bool LineProcess::isRunning()

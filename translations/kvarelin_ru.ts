@@ -1380,6 +1380,13 @@ SIGTERM.</source>
     </message>
 </context>
 <context>
+    <name>ProgramNotStarted</name>
+    <message>
+        <source>The program %1 could not be started: %2</source>
+        <translation>Программу %1 не удалось запустить: %2</translation>
+    </message>
+</context>
+<context>
     <name>ReadFile</name>
     <message>
         <source>Cannot open file &quot;%1&quot;. It is not a regular file: a pipe, a socket or a device cannot be read.</source>

@@ -62,6 +62,7 @@ private slots:
     void killedOfficeIsReplacedForTheNextClick();
     void hangingOfficeJobHitsItsTimeLimit();
     void hangingStartCountsAgainstTheJob();
+    void helperThatCannotRunLeavesTheJobToSoffice();
     void interruptionStopsTheOfficeAndRemovesTheCopies();
     void windowsGetOfficesOfTheirOwnThatDieWithThem();
 
@@ -194,6 +195,24 @@ void TestResidentOffice::hangingStartCountsAgainstTheJob()
     QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
     QVERIFY(!QFileInfo::exists(stuck.rtfPath));
     QTRY_COMPARE(processesWith(hang).size(), 0);
+}
+
+// A helper that cannot be executed (a file without the execute bit): the job is made by
+// soffice run for it alone, and no office is left on the profile.
+void TestResidentOffice::helperThatCannotRunLeavesTheJobToSoffice()
+{
+    const QString helper = m_dir.filePath(QStringLiteral("not-a-program"));
+    QVERIFY(writeBytes(helper, "#!/bin/sh\nexit 0\n"));
+    const ScopedEnv notRunnable("KVARELIN_OFFICE_HELPER", QFile::encodeName(helper));
+    LibreOfficeSettings settings;
+    settings.profileFolder = m_dir.filePath(QStringLiteral("no-helper-profile"));
+    LibreOfficeConverter converter(settings);
+    QVERIFY(converter.keepsOfficeRunning());
+
+    const RtfJob alone = job(QStringLiteral("Сидоров"), QStringLiteral("alone"));
+    QCOMPARE(describe(converter.convertToRtf({alone}).value(0)), QStringLiteral("made"));
+    QVERIFY(rtfText(readBytes(alone.rtfPath)).contains(QStringLiteral("Сидоров")));
+    QCOMPARE(officesOn(settings.profileFolder).size(), 0);
 }
 
 // A stop request (SIGTERM through the program's handler) during a conversion: the call
