@@ -103,26 +103,29 @@ std::string fileUrl(const std::string& path)
     return url;
 }
 
-// Starts the office and connects to it; empty when done, else why it failed.
-std::string startOffice(OfficeProcess& office, UnoConversion& uno, const std::string& pipeName)
+// Starts the office and connects to it; throws OfficeNotStarted with the reason.
+void startOffice(OfficeProcess& office, UnoConversion& uno, const std::string& pipeName)
 {
     for (int start = 0; start < MostStarts; ++start) {
-        std::string error;
-        if (!office.start(error))
-            return "LibreOffice could not be started: " + error;
+        try {
+            office.start();
+        } catch (const OfficeNotStarted& error) {
+            throw OfficeNotStarted(std::string("LibreOffice could not be started: ")
+                                   + error.what());
+        }
         for (;;) {
             if (uno.connect(pipeName))
-                return {};
+                return;
             const std::string ending = office.ending();
             if (!ending.empty()) {
                 if (office.exitCode() == RestartRequested)
                     break;
-                return "LibreOffice ended as it started (" + ending + ").";
+                throw OfficeNotStarted("LibreOffice ended as it started (" + ending + ").");
             }
             std::this_thread::sleep_for(ConnectInterval);
         }
     }
-    return "LibreOffice kept asking to be started again.";
+    throw OfficeNotStarted("LibreOffice kept asking to be started again.");
 }
 
 // An office hands the work of any soffice started later on its profile (by anyone) to
@@ -199,8 +202,10 @@ int main(int argc, char* argv[])
          "--accept=pipe,name=" + pipeName + ";urp;"},
         {{"SAL_USE_VCLPLUGIN", "svp"}, {"TMPDIR", options.temporaryFolder}});
     UnoConversion uno(folderOf(options.office));
-    if (const std::string failure = startOffice(office, uno, pipeName); !failure.empty()) {
-        reply(OfficeProtocol::Unavailable, failure);
+    try {
+        startOffice(office, uno, pipeName);
+    } catch (const OfficeNotStarted& failure) {
+        reply(OfficeProtocol::Unavailable, failure.what());
         finish(1, sockets);
     }
     forgetSingleInstancePipe(sockets[1]);
@@ -223,8 +228,10 @@ int main(int argc, char* argv[])
             // The office went away between two jobs (killed, say): a new one takes this job,
             // which is no reason to think the file at fault.
             removeTree(sockets[0]);
-            if (const std::string failure = startOffice(office, uno, pipeName); !failure.empty()) {
-                reply(OfficeProtocol::Ended, failure);
+            try {
+                startOffice(office, uno, pipeName);
+            } catch (const OfficeNotStarted& failure) {
+                reply(OfficeProtocol::Ended, failure.what());
                 finish(0, sockets);
             }
             forgetSingleInstancePipe(sockets[1]);

@@ -1,8 +1,16 @@
 #pragma once
 
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+/** The office program could not be executed; what() is the system's reason. */
+class OfficeNotStarted : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /**
  * LibreOffice's office program (soffice.bin), started by the helper in its own process
@@ -20,8 +28,8 @@ public:
     OfficeProcess(const OfficeProcess&) = delete;
     OfficeProcess& operator=(const OfficeProcess&) = delete;
 
-    /** Starts the office; false, with the reason in error, when it could not be executed. */
-    bool start(std::string& error);
+    /** Starts the office; throws OfficeNotStarted when it could not be executed. */
+    void start();
     /** How the office ended ("exit 81", "signal 11"), or empty while it runs. Never waits. */
     std::string ending();
     /** The exit code when ending() is "exit N", else -1. */

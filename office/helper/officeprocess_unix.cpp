@@ -42,7 +42,7 @@ OfficeProcess::~OfficeProcess()
     kill();
 }
 
-bool OfficeProcess::start(std::string& error)
+void OfficeProcess::start()
 {
     m_exitCode = -1;
     m_ending.clear();
@@ -70,17 +70,15 @@ bool OfficeProcess::start(std::string& error)
 
     // The child tells why exec failed through a pipe that exec closes.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        throw OfficeNotStarted(std::strerror(errno));
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
-        error = std::strerror(errno);
+        const int code = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return false;
+        throw OfficeNotStarted(std::strerror(code));
     }
     if (pid == 0) {
         ::close(report[0]);
@@ -116,11 +114,9 @@ bool OfficeProcess::start(std::string& error)
     if (got == sizeof code) {
         ::waitpid(pid, nullptr, 0);
         m_pid = -1;
-        error = std::strerror(code);
-        return false;
+        throw OfficeNotStarted(std::strerror(code));
     }
     EmergencyStop::setOffice(pid);
-    return true;
 }
 
 std::string OfficeProcess::ending()
