@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 /**
  * Run as root, this program may work in places of other users: a logon script writing in
  * a user's home, a batch written into a folder that belongs to a colleague. There every
@@ -25,7 +27,7 @@ public:
 
 private:
     struct Rights;
-    Rights* m_before = nullptr;
+    std::unique_ptr<Rights> m_before;  // empty when nothing was lent
 };
 
 /**

@@ -164,7 +164,7 @@ OwnerAccess::OwnerAccess(const QString& place)
                                  "refused to lend this program that user's rights.")
                 .arg(userName(owner), shownPath(place)));
     }
-    m_before = before.release();
+    m_before = std::move(before);
 }
 
 OwnerAccess::~OwnerAccess()
@@ -172,7 +172,6 @@ OwnerAccess::~OwnerAccess()
     if (!m_before)
         return;
     apply(m_before->user, m_before->group, m_before->groups);
-    delete m_before;
 }
 
 unsigned placeOwner(const QString& path)
