@@ -11,6 +11,7 @@
 #include "signaturehost.h"
 #include "signatureinput.h"
 #include "signatureset.h"
+#include "steptime.h"
 #include "textbuffer.h"
 #include "translit.h"
 #include "userfolders.h"
@@ -198,11 +199,12 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     const QString folder = SignatureSet::absoluteFolder(folders.signatures);
     TextBuffer buffer;
     {
+        const StepTime step("fill");
         const OwnerAccess access(input.TemplateName);
         buffer.Load(input.TemplateName);
+        FillTemplate(buffer, input.FullName, input.Position, input.Email, input.InternalNumber,
+                     input.Mobile, input.ExtraMobile, input.ExtraMobileOn);
     }
-    FillTemplate(buffer, input.FullName, input.Position, input.Email, input.InternalNumber,
-                 input.Mobile, input.ExtraMobile, input.ExtraMobileOn);
 
     const QString baseName = baseNameFor(input.FullName);
     checkBaseName(baseName);
@@ -218,8 +220,10 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     checkNotTemplate(input.TemplateName, targets);
 
     QStringList written;
-    if (folders.writePreview)
+    if (folders.writePreview) {
+        const StepTime step("preview copy");
         written = writePreviewCopy(buffer, input.TemplateName, folders, previewPath, host);
+    }
 
     if (!input.MakeFiles)
         return written;
@@ -248,6 +252,7 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     // waiting for the folder meanwhile.
     const QString htmlPath = SignatureFilePaths(folder, baseName).html;
     if (services.mailClients && set.contains(htmlPath)) {
+        const StepTime step("mail programs");
         const MailSignature signature{htmlPath, baseName, input.Email};
         const QList<MailClientOutcome> outcomes = services.mailClients->connectSignature(signature);
         if (!outcomes.isEmpty())

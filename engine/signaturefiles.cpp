@@ -1,15 +1,19 @@
 #include "signaturefiles.h"
 
+#include "backgroundrtf.h"
 #include "fixednotices.h"
 #include "interruption.h"
 #include "signaturehost.h"
 #include "signatureservices.h"
 #include "signatureset.h"
+#include "steptime.h"
 #include "textbuffer.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -26,17 +30,43 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
                                SignatureServices& services, QStringList* placed)
 {
     SignatureSet set(SignatureFolder, BaseName);
+    StepTime setStep("set in place");
 
     // The files: any failure here ends this stage with one message; what was written is put
     // in place all the same once the RTF has been tried. A stop leaves the folder as it was:
     // the set takes its files away with it.
+    const auto filesFailed = [&](const std::exception& error) {
+        host.showFailure(set.filesFailedMessage(), set.filesFailedCause(error));
+    };
+    bool htmlWritten = false;
     try {
+        const StepTime step("html");
         set.writeHtml(buffer);
-        set.writeText(buffer, services.plainText);
+        htmlWritten = true;
     } catch (const Interrupted&) {
         throw;
     } catch (const std::exception& error) {
-        host.showFailure(set.filesFailedMessage(), set.filesFailedCause(error));
+        filesFailed(error);
+    }
+
+    // The RTF is made from the temporary copy while this thread makes the plain text. A
+    // set without the copy says why below, where the RTF's failures are told.
+    std::optional<BackgroundRtf> rtf;
+    std::exception_ptr noRtfJob;
+    try {
+        rtf.emplace(services.rtf, QList<RtfJob>{set.rtfJob()});
+    } catch (const ReportableError&) {
+        noRtfJob = std::current_exception();
+    }
+    if (htmlWritten) {
+        try {
+            const StepTime step("plain text");
+            set.writeText(buffer, services.plainText);
+        } catch (const Interrupted&) {
+            throw;
+        } catch (const std::exception& error) {
+            filesFailed(error);
+        }
     }
     if (!set.missingPictures().isEmpty())
         host.picturesMissing(set.missingPictures());
@@ -48,7 +78,10 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
             if (placed)
                 *placed = set.files();
         });
+        StepTime step("placing");
         set.putInPlace();
+        step.end();
+        setStep.end();
         if (set.filesWritten())
             host.Navigate(QUrl::fromLocalFile(set.paths().html));
     };
@@ -58,10 +91,12 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
     // so does a temporary copy this run could not write. Either way the copy stays for the
     // user to look at.
     try {
-        const RtfJob job = set.rtfJob();
+        if (noRtfJob)
+            std::rethrow_exception(noRtfJob);
         QList<RtfOutcome> outcomes;
         try {
-            outcomes = services.rtf.convertToRtf({job});
+            const StepTime step("rtf, waited for after the plain text");
+            outcomes = rtf->outcomes();
         } catch (const WordProcessorUnavailable& error) {
             set.keepTemporaryCopy();
             putInPlace();

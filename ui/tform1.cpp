@@ -17,6 +17,7 @@
 #include "rolloutperson.h"
 #include "signatureinput.h"
 #include "signatureservices.h"
+#include "steptime.h"
 #include "templatesearch.h"
 #include "webenginepastedsignature.h"
 
@@ -147,6 +148,13 @@ void TForm1::createControls()
     WebBrowser1 = new QWebEngineView(ClientArea);
     m_preview = std::make_unique<PreviewPane>();
     WebBrowser1->setPage(m_preview->page());
+    if (kvarelinSteps().isDebugEnabled()) {
+        connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            qCDebug(kvarelinSteps).noquote().nospace()
+                << "preview load " << m_sinceNavigate.elapsed() << " ms"
+                << (ok ? "" : " (stopped)");
+        });
+    }
     place(WebBrowser1, "WebBrowser1", 271, 0, 307, 289);
 
     lbledt1 = new TLabeledEdit(QStringLiteral("ФИО:"), grp1);
@@ -261,6 +269,8 @@ void TForm1::Image1Click()
 {
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
+    const StepTime step("click");
+    m_sinceClick.start();
 
     TSignatureInput input;
     // An installed template is read where it lies; any other name as typed.
@@ -330,11 +340,15 @@ void TForm1::showDirectoryNote()
 
 void TForm1::ShowNotice(const QString& text)
 {
+    if (m_running)
+        qCDebug(kvarelinSteps).noquote().nospace()
+            << "notice shown " << m_sinceClick.elapsed() << " ms after the click";
     showNoticeBox(text, this);
 }
 
 void TForm1::Navigate(const QUrl& url)
 {
+    m_sinceNavigate.start();
     WebBrowser1->setUrl(url);
 }
 

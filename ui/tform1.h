@@ -4,6 +4,7 @@
 #include "signaturehost.h"
 #include "waitlistener.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QWidget>
 #include <memory>
@@ -107,6 +108,8 @@ private:
     double m_scale = 1.0;
     bool m_centred = false;
     bool m_running = false;                        // a generation run is under way
+    QElapsedTimer m_sinceClick;                    // for the step times, when they are asked for
+    QElapsedTimer m_sinceNavigate;                 // likewise
     QHash<QString, QString> m_installedTemplates;  // listed name -> path, when listed
     QString m_openingTemplate;                     // the selector's text after start-up
     DirectoryLookup* m_lookup = nullptr;
