@@ -18,10 +18,13 @@
 #include "signatureset.h"
 #include "stafflist.h"
 #include "textbuffer.h"
+#include "windowclick.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -201,6 +204,118 @@ void windowFigures(const Bench& bench)
         ms(times[1][2]));
 }
 
+void writeText(const QString& path, const char* text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+}
+
+// A home as a Linux user has it, with Thunderbird's profile for the signature's address;
+// a build that knows only Windows' signature folder gets that folder under APPDATA. The
+// path of the .rtf a click makes.
+QString prepareWindowHome(const QString& home, const QString& program,
+                          QProcessEnvironment& environment)
+{
+    const QString profile = home + QStringLiteral("/.thunderbird/abc.default");
+    QDir().mkpath(profile);
+    writeText(home + QStringLiteral("/.thunderbird/profiles.ini"),
+              "[Profile0]\nName=default\nIsRelative=1\nPath=abc.default\nDefault=1\n");
+    writeText(profile + QStringLiteral("/prefs.js"),
+              "user_pref(\"mail.account.account1.identities\", \"id1\");\n"
+              "user_pref(\"mail.account.account1.server\", \"server1\");\n"
+              "user_pref(\"mail.accountmanager.accounts\", \"account1\");\n"
+              "user_pref(\"mail.identity.id1.useremail\", \"olga@example.ru\");\n"
+              "user_pref(\"mail.identity.id1.valid\", true);\n"
+              "user_pref(\"mail.server.server1.hostname\", \"Local Folders\");\n"
+              "user_pref(\"mail.server.server1.type\", \"none\");\n");
+    for (const char* variable : {"APPDATA", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("HOME"), home);
+    QFile binary(program);
+    if (binary.open(QIODevice::ReadOnly) && !binary.readAll().contains("kvarelin/signatures")) {
+        const QString signatures = home + QStringLiteral("/AppData/Microsoft/Signatures");
+        QDir().mkpath(signatures);
+        environment.insert(QStringLiteral("APPDATA"), home + QStringLiteral("/AppData"));
+        return signatures + QStringLiteral("/DefaultSign.rtf");
+    }
+    return home + QStringLiteral("/.local/share/kvarelin/signatures/DefaultSign.rtf");
+}
+
+// The median of the values, or -1 for none.
+double medianOrNone(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void windowClickFigures(const Bench& bench, const QString& beforeBuild)
+{
+    section(QStringLiteral("The real window: a click on the save icon, the set ticked"));
+    if (qEnvironmentVariableIsEmpty("DISPLAY")
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        row(QStringLiteral("click to the whole set in place"), QStringLiteral("needs X"),
+            QStringLiteral("(run.sh)"));
+        return;
+    }
+    out << "\"now\": this build, in a home without APPDATA and with a Thunderbird profile; "
+           "\"before\": "
+        << (beforeBuild.isEmpty() ? QStringLiteral("none given") : beforeBuild)
+        << ". The first template listed, classic_template.htm.\n";
+    // Two windows each, taking turns, so that neither always runs on a warmer machine.
+    constexpr int Clicks = 6;  // the first of each window is left out: the office's first file
+    constexpr int Rounds = 2;  // costs more
+    QList<WindowClick> runs[2];
+    for (int round = 0; round < Rounds; ++round) {
+        for (const bool now : {round % 2 == 0, round % 2 != 0}) {
+            const QString program = now ? QDir(QCoreApplication::applicationDirPath())
+                                              .filePath(QStringLiteral("kvarelin"))
+                                        : beforeBuild + QStringLiteral("/kvarelin");
+            if (!now && beforeBuild.isEmpty())
+                continue;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            const QString home =
+                bench.folder(QStringLiteral("window-%1-%2")
+                                 .arg(now ? QStringLiteral("now") : QStringLiteral("before"))
+                                 .arg(round));
+            const QString rtf = prepareWindowHome(home, program, environment);
+            const QList<WindowClick> clicks =
+                clickTheWindow(program, environment, bench.templateFolder(), rtf, Clicks);
+            runs[now ? 0 : 1] << clicks.mid(1);
+        }
+    }
+    // Each step by its name, a name told twice in a click counted apart.
+    QStringList names;
+    QHash<QString, QList<double>> values[2];
+    QList<double> wholeSet[2];
+    for (int side = 0; side < 2; ++side) {
+        for (qsizetype i = 0; i < runs[side].size(); ++i) {
+            wholeSet[side] << runs[side][i].toSetInPlace;
+            QHash<QString, int> seen;
+            for (const auto& [step, milliseconds] : runs[side][i].steps) {
+                const int count = ++seen[step];
+                const QString name =
+                    count == 1 ? step : QStringLiteral("%1 (%2)").arg(step).arg(count);
+                if (!names.contains(name))
+                    names << name;
+                values[side][name] << milliseconds;
+            }
+        }
+    }
+    const auto cell = [](double milliseconds) {
+        return milliseconds < 0 ? QStringLiteral("-") : ms(milliseconds);
+    };
+    row(QStringLiteral("click to the whole set in place (median of %1)").arg(wholeSet[0].size()),
+        cell(medianOrNone(wholeSet[0])),
+        beforeBuild.isEmpty() ? QStringLiteral("(--before-build)")
+                              : cell(medianOrNone(wholeSet[1])));
+    for (const QString& name : names)
+        row(QStringLiteral("  ") + name, cell(medianOrNone(values[0].value(name))),
+            cell(medianOrNone(values[1].value(name))));
+}
+
 void batchFigures(Bench& bench)
 {
     section(QStringLiteral("kvarelin-cli batch, %1 people, corporate_template.htm").arg(People));
@@ -270,8 +385,15 @@ int main(int argc, char* argv[])
     out << "Kvarelin's figures. \"now\": LibreOffice kept running and a warm text page; "
            "\"before\": soffice per call and a new page per plain text.\n"
         << "Load average at the start: " << loadAverage() << "\n";
+    const qsizetype beforeAt = arguments.indexOf(QStringLiteral("--before-build"));
+    const QString beforeBuild = beforeAt > 0 ? arguments.value(beforeAt + 1) : QString();
+    if (arguments.contains(QStringLiteral("--window-click"))) {
+        windowClickFigures(bench, beforeBuild);
+        return 0;
+    }
     clickFigures(bench);
     windowFigures(bench);
+    windowClickFigures(bench, beforeBuild);
     if (!arguments.contains(QStringLiteral("--no-batch"))) {
         batchFigures(bench);
         stageFigures(bench);

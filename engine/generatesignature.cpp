@@ -252,9 +252,10 @@ QStringList GenerateSignature(const TSignatureInput& input, SignatureHost& host,
     // waiting for the folder meanwhile.
     const QString htmlPath = SignatureFilePaths(folder, baseName).html;
     if (services.mailClients && set.contains(htmlPath)) {
-        const StepTime step("mail programs");
+        StepTime step("mail programs");
         const MailSignature signature{htmlPath, baseName, input.Email};
         const QList<MailClientOutcome> outcomes = services.mailClients->connectSignature(signature);
+        step.end();
         if (!outcomes.isEmpty())
             host.reportMailClients(outcomes);
     }

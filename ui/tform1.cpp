@@ -269,7 +269,6 @@ void TForm1::Image1Click()
 {
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
-    const StepTime step("click");
     m_sinceClick.start();
 
     TSignatureInput input;
