@@ -56,9 +56,12 @@ struct ScaleRun
 {
     bool ok = false;
     double milliseconds = 0;
-    // When the first person was placed, and the last of each tenth (index i: tenth i+1).
+    // When the first person was placed, and when each tenth was (index i: tenth i+1) with
+    // how many were in place then; the last tenth ends with the last person.
     double firstPlaced = -1;
+    int firstCount = 0;
     std::array<double, Tenths> tenthPlaced{};
+    std::array<int, Tenths> tenthCount{};
     TreeMemory peak;
 };
 
@@ -83,15 +86,24 @@ ScaleRun watchBatch(Bench& bench, int people)
 
     QElapsedTimer timer;
     int placed = 0;
+    double lookedAt = 0;
     const auto lookForPlaced = [&] {
+        // A crossing is dated by the look before it, with the count then: people go into
+        // place a part at a time, and rates between the starts of such bursts are fair.
+        const int before = placed;
         placed = placedCount(folder, baseNames, placed);
         const double now = timer.nsecsElapsed() / 1e6;
-        if (placed > 0 && run.firstPlaced < 0)
-            run.firstPlaced = now;
-        for (int tenth = 0; tenth < Tenths; ++tenth) {
-            if (run.tenthPlaced[tenth] < 0 && placed >= qint64(people) * (tenth + 1) / Tenths)
-                run.tenthPlaced[tenth] = now;
+        if (placed > 0 && run.firstPlaced < 0) {
+            run.firstPlaced = lookedAt;
+            run.firstCount = before;
         }
+        for (int tenth = 0; tenth < Tenths; ++tenth) {
+            if (run.tenthPlaced[tenth] < 0 && placed >= qint64(people) * (tenth + 1) / Tenths) {
+                run.tenthPlaced[tenth] = tenth + 1 < Tenths ? lookedAt : now;
+                run.tenthCount[tenth] = tenth + 1 < Tenths ? before : placed;
+            }
+        }
+        lookedAt = now;
     };
     QEventLoop loop;
     QObject::connect(&batch, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -141,10 +153,10 @@ void printRun(const ScaleRun& run, int people)
     // The first tenth counts from the first person placed: the start (offices, the list)
     // would otherwise flatter the ratio.
     double from = run.firstPlaced;
-    qint64 fromPerson = 1;
+    qint64 fromPerson = run.firstCount;
     QList<double> perTenth;
     for (int tenth = 0; tenth < Tenths; ++tenth) {
-        const qint64 toPerson = qint64(people) * (tenth + 1) / Tenths;
+        const qint64 toPerson = run.tenthCount[tenth];
         const double to = run.tenthPlaced[tenth];
         if (from < 0 || to < 0) {
             line(QStringLiteral("tenth %1").arg(tenth + 1), QStringLiteral("not reached"));
