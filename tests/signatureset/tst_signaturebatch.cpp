@@ -100,6 +100,7 @@ class TestSignatureBatch : public QObject
 private slots:
     void oneFileFailingInTheConverterFailsOnlyItsItem();
     void partsKeepTheOrderAndFindClashesAcrossThem();
+    void missingWordProcessorIsToldOnceForAllParts();
 };
 
 void TestSignatureBatch::oneFileFailingInTheConverterFailsOnlyItsItem()
@@ -213,6 +214,49 @@ void TestSignatureBatch::partsKeepTheOrderAndFindClashesAcrossThem()
     for (const int i : {0, 1, 2, 3})
         QVERIFY(
             rtfText(readBytes(observer.outcomes[i].files[2])).contains(QStringLiteral("Инженер")));
+}
+
+// A word processor that cannot be started is told once, and no later part asks it again:
+// every person keeps the HTML, the plain text and the temporary copy.
+void TestSignatureBatch::missingWordProcessorIsToldOnceForAllParts()
+{
+    const ScopedCodePage codePage("UTF-8");
+    QTemporaryDir dir;
+    const QString templatePath = dir.filePath(QStringLiteral("office_template.htm"));
+    QVERIFY(writeBytes(templatePath, Template));
+    const QString out = dir.filePath(QStringLiteral("out/"));
+
+    LibreOfficeSettings settings;
+    settings.program = dir.filePath(QStringLiteral("no-soffice"));
+    settings.profileFolder = dir.filePath(QStringLiteral("profile"));
+    LibreOfficeConverter missing(settings);
+    CountingCalls converter(missing);
+    SharedPagePlainTextConverter plainText;
+    SignatureBatch batch(templatePath, out, plainText, converter, 2);
+
+    const QStringList names{QStringLiteral("Иванов"), QStringLiteral("Петров"),
+                            QStringLiteral("Сидоров"), QStringLiteral("Орлов"),
+                            QStringLiteral("Зайцев")};
+    QList<BatchItem> items;
+    for (const QString& name : names)
+        items << person(QStringLiteral("row %1").arg(items.size() + 2), name);
+    RecordingObserver observer;
+    const BatchResult result = batch.run(items, observer);
+
+    QCOMPARE(result.written, 0);
+    QCOMPARE(result.failed, 5);
+    QCOMPARE(converter.calls, 1);
+    QCOMPARE(observer.problems.size(), 1);
+    QCOMPARE(observer.sources.size(), 5);
+    QStringList expected;
+    for (const QString& base :
+         {QStringLiteral("Ivanov"), QStringLiteral("Petrov"), QStringLiteral("Sidorov"),
+          QStringLiteral("Orlov"), QStringLiteral("Zaytsev")}) {
+        expected << base + QStringLiteral(".htm") << base + QStringLiteral(".txt")
+                 << base + QStringLiteral("_tmp.htm");
+    }
+    expected.sort();
+    QCOMPARE(folderEntries(out), expected);
 }
 
 KVARELIN_BROWSER_TEST_MAIN(TestSignatureBatch)
