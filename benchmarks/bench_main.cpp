@@ -13,6 +13,7 @@
 #include "libreofficeconverter.h"
 #include "libreofficepool.h"
 #include "processtree.h"
+#include "scalefigures.h"
 #include "signatureinput.h"
 #include "signatureservices.h"
 #include "signatureset.h"
@@ -316,38 +317,77 @@ void windowClickFigures(const Bench& bench, const QString& beforeBuild)
             cell(medianOrNone(values[1].value(name))));
 }
 
-void batchFigures(Bench& bench)
+// The batch as it is now beside the way it was before: the same program with soffice per
+// call, or, given a build folder, that build's own program.
+struct BatchWays
+{
+    QString beforeBuild;
+
+    QString program(bool now) const
+    {
+        return now || beforeBuild.isEmpty()
+                   ? ::program(QStringLiteral("kvarelin-cli"))
+                   : QDir(beforeBuild).filePath(QStringLiteral("kvarelin-cli"));
+    }
+    QProcessEnvironment environment(bool now, const Bench& bench) const
+    {
+        return environmentFor(now || !beforeBuild.isEmpty(), bench.cache(now));
+    }
+};
+
+QString median(QList<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return figures.isEmpty() ? QString() : seconds(figures[figures.size() / 2]);
+}
+
+void batchFigures(Bench& bench, const BatchWays& ways)
 {
     section(QStringLiteral("kvarelin-cli batch, %1 people, corporate_template.htm").arg(People));
+    if (!ways.beforeBuild.isEmpty())
+        out << "\"before\": " << ways.program(false) << "; medians of 3, taking turns\n";
+    const QString templatePath = bench.templatePath(QStringLiteral("corporate_template.htm"));
     const QString staff = bench.staffList(People);
-    QString wall[2];
-    QString cpu[2];
+    QList<double> wall[2];
+    QList<double> cpu[2];
+    QList<double> small[2];
     QString memory[2];
     QString processes[2];
     for (const bool now : {true, false}) {
-        const QProcessEnvironment environment = environmentFor(now, bench.cache(now));
         // Profiles exist already for a user who ran a batch before.
-        runBatch(program(QStringLiteral("kvarelin-cli")), bench.staffList(120),
-                 bench.templatePath(QStringLiteral("corporate_template.htm")),
-                 bench.folder(QStringLiteral("warm-up")), environment);
-        const BatchRun run = runBatch(
-            program(QStringLiteral("kvarelin-cli")), staff,
-            bench.templatePath(QStringLiteral("corporate_template.htm")),
-            bench.folder(now ? QStringLiteral("batch-now") : QStringLiteral("batch-before")),
-            environment);
-        const int index = now ? 0 : 1;
-        wall[index] = run.ok ? seconds(run.milliseconds) : QStringLiteral("failed");
-        cpu[index] = seconds(run.cpuMilliseconds);
-        memory[index] =
-            QStringLiteral("%1/%2 MB").arg(run.peak.pssKiB / 1024).arg(run.peak.rssKiB / 1024);
-        processes[index] = QString::number(run.peak.processes);
+        runBatch(ways.program(now), bench.staffList(120), templatePath,
+                 bench.folder(QStringLiteral("warm-up")), ways.environment(now, bench));
     }
-    row(QStringLiteral("batch wall time"), wall[0], wall[1]);
-    row(QStringLiteral("  CPU time of its process tree (user + system)"), cpu[0], cpu[1]);
+    // With an older build the two take turns, so that neither always runs on a busier machine.
+    const int rounds = ways.beforeBuild.isEmpty() ? 1 : 3;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool now : {round % 2 == 0, round % 2 != 0}) {
+            const int index = now ? 0 : 1;
+            const BatchRun run = runBatch(
+                ways.program(now), staff, templatePath,
+                bench.folder(now ? QStringLiteral("batch-now") : QStringLiteral("batch-before")),
+                ways.environment(now, bench));
+            wall[index] << (run.ok ? run.milliseconds : qInf());
+            cpu[index] << run.cpuMilliseconds;
+            memory[index] =
+                QStringLiteral("%1/%2 MB").arg(run.peak.pssKiB / 1024).arg(run.peak.rssKiB / 1024);
+            processes[index] = QString::number(run.peak.processes);
+            if (rounds > 1)
+                small[index] << runBatch(ways.program(now), bench.staffList(10), templatePath,
+                                         bench.folder(QStringLiteral("small")),
+                                         ways.environment(now, bench))
+                                    .milliseconds;
+        }
+    }
+    row(QStringLiteral("batch wall time"), median(wall[0]), median(wall[1]));
+    row(QStringLiteral("  CPU time of its process tree (user + system)"), median(cpu[0]),
+        median(cpu[1]));
     // PSS counts a page shared by several processes (LibreOffice's libraries in both
     // offices) once; the RSS sum counts it in each.
     row(QStringLiteral("peak memory, process tree (PSS/RSS sums)"), memory[0], memory[1]);
     row(QStringLiteral("  processes in the tree at that peak"), processes[0], processes[1]);
+    if (rounds > 1)
+        row(QStringLiteral("batch of 10 people, wall time"), median(small[0]), median(small[1]));
 }
 
 void stageFigures(Bench& bench)
@@ -382,20 +422,38 @@ int main(int argc, char* argv[])
     Bench bench;
     if (!bench.isValid())
         return 1;
+    // --people 10000,100000: only batches of that many people, each watched as it goes.
+    const qsizetype peopleAt = arguments.indexOf(QStringLiteral("--people"));
+    if (peopleAt >= 0) {
+        const QList<int> counts = peopleCounts(arguments.value(peopleAt + 1));
+        if (counts.isEmpty()) {
+            QTextStream(stderr) << "--people needs counts, e.g. --people 10000,100000\n";
+            return 2;
+        }
+        scaleFigures(bench, counts);
+        return 0;
+    }
+    // --before-build DIR: the window's click and the batch beside that build's programs, the
+    // batch rather than beside soffice per call; --only-batch: the batch figures alone.
+    BatchWays ways;
+    const qsizetype beforeAt = arguments.indexOf(QStringLiteral("--before-build"));
+    if (beforeAt >= 0)
+        ways.beforeBuild = arguments.value(beforeAt + 1);
     out << "Kvarelin's figures. \"now\": LibreOffice kept running and a warm text page; "
            "\"before\": soffice per call and a new page per plain text.\n"
         << "Load average at the start: " << loadAverage() << "\n";
-    const qsizetype beforeAt = arguments.indexOf(QStringLiteral("--before-build"));
-    const QString beforeBuild = beforeAt > 0 ? arguments.value(beforeAt + 1) : QString();
     if (arguments.contains(QStringLiteral("--window-click"))) {
-        windowClickFigures(bench, beforeBuild);
+        windowClickFigures(bench, ways.beforeBuild);
         return 0;
     }
-    clickFigures(bench);
-    windowFigures(bench);
-    windowClickFigures(bench, beforeBuild);
+    const bool onlyBatch = arguments.contains(QStringLiteral("--only-batch"));
+    if (!onlyBatch) {
+        clickFigures(bench);
+        windowFigures(bench);
+        windowClickFigures(bench, ways.beforeBuild);
+    }
     if (!arguments.contains(QStringLiteral("--no-batch"))) {
-        batchFigures(bench);
+        batchFigures(bench, ways);
         stageFigures(bench);
     }
     out << "\nLoad average at the end: " << loadAverage() << "\n";

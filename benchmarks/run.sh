@@ -4,15 +4,34 @@
 #   batch with its memory and its stages, each beside the way it was done before; then a
 #   1,000-row kvarelin-cli batch beside the same 1,000 people read from a local slapd, and
 #   beside 10 single runs.
+#   --before-build DIR: the 1,000-person batch beside DIR/kvarelin-cli, an older build,
+#   taking turns, medians of 3.
+#   --people 10000,100000: instead of all that, batches of that many generated people, each
+#   watched as it goes: time per person by tenths, peak memory of the process tree. A
+#   hundred thousand people take half an hour and more.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+people=
+bench_options=()
+while (($#)); do
+    case $1 in
+    --people) people=$2; shift 2 ;;
+    --before-build) bench_options+=(--before-build "$(realpath "$2")"); shift 2 ;;
+    *) echo "usage: $0 [--before-build DIR] [--people N,N...]" >&2; exit 2 ;;
+    esac
+done
 cd "$root"
 scripts/install-deps.sh
 scripts/build.sh >/dev/null
 
+if [[ -n $people ]]; then
+    QT_QPA_PLATFORM=offscreen build/kvarelin-bench --people "$people" 2>/dev/null
+    exit
+fi
+
 echo "== kvarelin-bench =="
 # The window is timed until it shows on a display: a virtual one.
-xvfb-run -a -s '-screen 0 1280x800x24' build/kvarelin-bench 2>/dev/null
+xvfb-run -a -s '-screen 0 1280x800x24' build/kvarelin-bench "${bench_options[@]}" 2>/dev/null
 
 # The command line: a staff list of 1,000 people through one batch, against single runs.
 work=$(mktemp -d)

@@ -270,11 +270,15 @@ int runBatch(const QStringList& arguments)
 
     BatchProgress progress(directory ? BatchProgress::Items::DirectoryEntries
                                      : BatchProgress::Items::StaffListRows);
-    BatchRecorder recorder(progress, templatePath);
-    const BatchResult result = batch.run(items, recorder);
-    progress.finish();
+    // Only a report needs every person's row, and the checks of the files a second time.
+    std::optional<BatchRecorder> recorder;
     if (parser.isSet(report))
-        writeBatchReport(recorder.rows(), outFolder);
+        recorder.emplace(progress, templatePath);
+    const BatchResult result =
+        batch.run(items, recorder ? static_cast<BatchObserver&>(*recorder) : progress);
+    progress.finish();
+    if (recorder)
+        writeBatchReport(recorder->rows(), outFolder);
     //: The summary on standard output: %1 people written, %2 failed
     printLine(BatchCommand::tr("%1 written, %2 failed")
                   .arg(QString::number(result.written), QString::number(result.failed)));

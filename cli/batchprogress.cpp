@@ -6,6 +6,10 @@
 namespace {
 
 constexpr int BarWidth = 30;
+// The rate of the first few items says little: the browser engine and the offices are still
+// warming up.
+constexpr int ItemsBeforeEstimate = 10;
+constexpr qint64 MillisecondsBeforeEstimate = 2000;
 
 QString bar(int done, int total)
 {
@@ -39,8 +43,19 @@ void BatchProgress::progress(int done, int total)
     m_done = done;
     m_total = total;
     recordBatchProgress(done, total);
-    if (m_showBar)
+    if (!m_clock.isValid()) {
+        m_clock.start();
+        m_firstDone = done;
+    }
+    if (!m_showBar)
+        return;
+    const QString left = timeLeft(done - m_firstDone, total - done, m_clock.elapsed());
+    if (left.isEmpty())
         showStatusLine(counted(done, total));
+    else
+        //: The progress bar: %1 the bar and its count, %2 the time left, e.g. "about
+        //: 12 min left"
+        showStatusLine(tr("%1 · %2").arg(counted(done, total), left));
 }
 
 void BatchProgress::convertingToRtf(int files)
@@ -58,6 +73,21 @@ void BatchProgress::finish()
         //: %1 the complete progress bar and its count
         showStatusLine(tr("%1, done").arg(counted(m_total, m_total)));
     finishStatusLine();
+}
+
+QString BatchProgress::timeLeft(int counted, int left, qint64 elapsedMilliseconds)
+{
+    if (left <= 0 || counted < ItemsBeforeEstimate
+        || elapsedMilliseconds < MillisecondsBeforeEstimate)
+        return {};
+    const qint64 minutes = (elapsedMilliseconds * left / counted + 30'000) / 60'000;
+    if (minutes < 1)
+        return tr("less than a minute left");
+    if (minutes < 60)
+        //: %1 whole minutes
+        return tr("about %1 min left").arg(minutes);
+    //: %1 hours, %2 minutes
+    return tr("about %1 h %2 min left").arg(minutes / 60).arg(minutes % 60);
 }
 
 QString BatchProgress::counted(int done, int total) const

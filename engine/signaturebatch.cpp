@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -31,16 +32,11 @@ class SignatureBatchTexts
     Q_DECLARE_TR_FUNCTIONS(SignatureBatch)
 };
 
-// Every name a set uses, the temporary copy included: "A_tmp" as a name would otherwise
-// overwrite, and then delete, the temporary copy of "A". Case is folded so that the sets
-// stay apart on a file system that ignores it, too.
-QStringList claimedNames(const SignatureFilePaths& paths)
-{
-    QStringList names;
-    for (const QString& path : {paths.html, paths.temporaryHtml, paths.text, paths.rtf})
-        names.append(QFileInfo(path).fileName().toCaseFolded());
-    return names;
-}
+// A set's files differ from another's only by the base name: "A.htm", "A_tmp.htm", "A.txt",
+// "A.rtf". Two sets clash when their bases are equal (letter case folded, so that they stay
+// apart on a file system that ignores it, too) or one is the other's plus "_tmp", as "A_tmp"
+// would otherwise overwrite, and then delete, the temporary copy of "A".
+const QString TemporarySuffix = QStringLiteral("_tmp");
 
 }  // namespace
 
@@ -52,7 +48,7 @@ struct SignatureBatch::Entry
     std::optional<TextBuffer> buffer;  // the filled HTML until its plain text is written
     BatchItemOutcome outcome;
     bool failed = false;
-    qsizetype rtfJob = -1;  // its place in the converter's job list
+    qsizetype rtfJob = -1;  // its place in its part's job list
 
     void fail(const QString& text)
     {
@@ -61,12 +57,47 @@ struct SignatureBatch::Entry
     }
 };
 
-// What the items written so far have taken: their files' names (by whom), and the
-// pictures already told missing.
+// What the items written so far have taken: their sets' base names, case folded (by whom),
+// and the pictures already told missing.
 struct SignatureBatch::Claims
 {
-    QHash<QString, QString> claimedBy;
+    QHash<QString, const BatchItem*> claimedBy;
     QSet<QString> missingPictures;
+
+    // The earlier item whose files a set of that base name would overwrite, or none.
+    const BatchItem* clashWith(const QString& foldedBase) const
+    {
+        // "B.htm" may be another's .htm or its temporary copy, "B_tmp.htm" another's
+        // temporary copy or its .htm; .txt and .rtf only another's of the same base.
+        QStringList clashing{foldedBase};
+        if (foldedBase.endsWith(TemporarySuffix))
+            clashing << foldedBase.chopped(TemporarySuffix.size());
+        clashing << foldedBase + TemporarySuffix;
+        for (const QString& base : std::as_const(clashing)) {
+            if (const BatchItem* earlier = claimedBy.value(base))
+                return earlier;
+        }
+        return nullptr;
+    }
+};
+
+// Consecutive items whose RTF is made in one call of the converter.
+struct SignatureBatch::Part
+{
+    std::vector<Entry> entries;
+    QList<RtfJob> jobs;
+    QList<RtfOutcome> rtfOutcomes;
+    std::exception_ptr rtfError;
+};
+
+// Tells the observer of each item whose HTML and plain text are done, or who failed before.
+struct SignatureBatch::Progress
+{
+    BatchObserver& observer;
+    int total = 0;
+    int done = 0;
+
+    void itemDone() { observer.progress(++done, total); }
 };
 
 SignatureBatch::Template::Template(const QString& path)
@@ -78,10 +109,12 @@ SignatureBatch::Template::Template(const QString& path)
 }
 
 SignatureBatch::SignatureBatch(const QString& templateName, const QString& folder,
-                               PlainTextConverter& plainText, RtfConverter& rtf)
+                               PlainTextConverter& plainText, RtfConverter& rtf,
+                               qsizetype itemsPerPart)
     : m_templateName(QFileInfo(templateName).absoluteFilePath())
     , m_plainText(plainText)
     , m_rtf(rtf)
+    , m_itemsPerPart(std::max<qsizetype>(1, itemsPerPart))
 {
     m_templates[m_templateName] = std::make_unique<Template>(m_templateName);
     const OwnerAccess access(folder);
@@ -122,18 +155,15 @@ void SignatureBatch::writeHtmlOf(Entry& entry, Claims& claims, QList<RtfJob>& jo
     const SignatureFilePaths& paths = entry.set->paths();
     // A name such as "sales template" would otherwise write over the template.
     checkNotTemplate(itemTemplate.path, {paths.html, paths.temporaryHtml, paths.text, paths.rtf});
-    const QStringList names = claimedNames(paths);
-    for (const QString& name : names) {
-        if (claims.claimedBy.contains(name))
-            throw ReportableError(
-                //: %1 the base name, %2 the full name it is made from, %3 where the
-                //: earlier one came from: row 5, a directory entry's DN
-                SignatureBatchTexts::tr("the files for \"%1\" (from \"%2\") would "
-                                        "clash with those of %3 (letter case aside)")
-                    .arg(baseName, input.FullName, claims.claimedBy.value(name)));
-    }
-    for (const QString& name : names)
-        claims.claimedBy.insert(name, entry.item->source);
+    const QString foldedBase = baseName.toCaseFolded();
+    if (const BatchItem* earlier = claims.clashWith(foldedBase))
+        throw ReportableError(
+            //: %1 the base name, %2 the full name it is made from, %3 where the
+            //: earlier one came from: row 5, a directory entry's DN
+            SignatureBatchTexts::tr("the files for \"%1\" (from \"%2\") would "
+                                    "clash with those of %3 (letter case aside)")
+                .arg(baseName, input.FullName, earlier->source));
+    claims.claimedBy.insert(foldedBase, entry.item);
 
     entry.buffer.emplace(itemTemplate.text);
     FillTemplate(*entry.buffer, input.FullName, input.Position, input.Email, input.InternalNumber,
@@ -147,6 +177,62 @@ void SignatureBatch::writeHtmlOf(Entry& entry, Claims& claims, QList<RtfJob>& jo
     }
     entry.rtfJob = jobs.size();
     jobs.append(entry.set->rtfJob());
+}
+
+// The HTML of the items [from, to), each item that fails at it told done.
+std::unique_ptr<SignatureBatch::Part> SignatureBatch::writeHtmlOfPart(const QList<BatchItem>& items,
+                                                                      qsizetype from, qsizetype to,
+                                                                      Claims& claims,
+                                                                      Progress& progress)
+{
+    auto part = std::make_unique<Part>();
+    part->entries.resize(size_t(to - from));
+    for (qsizetype i = from; i < to; ++i) {
+        Interruption::throwIfRequested();
+        Entry& entry = part->entries[size_t(i - from)];
+        entry.item = &items[i];
+        try {
+            writeHtmlOf(entry, claims, part->jobs);
+        } catch (const ReportableError& error) {
+            entry.fail(error.text());
+            entry.buffer.reset();
+            progress.itemDone();
+        }
+    }
+    return part;
+}
+
+void SignatureBatch::writeTextOfPart(Part& part, Progress& progress)
+{
+    for (Entry& entry : part.entries) {
+        if (!entry.buffer)
+            continue;
+        Interruption::throwIfRequested();
+        try {
+            entry.set->writeText(*entry.buffer, m_plainText);
+        } catch (const Interrupted&) {
+            throw;
+        } catch (const ReportableError& error) {
+            entry.fail(error.text());
+        }
+        entry.buffer.reset();  // the part's buffers need not stay in memory
+        progress.itemDone();
+    }
+}
+
+// The part's RTF, made in a thread of its own while this one goes on: the word processor
+// and the browser engine work side by side.
+std::unique_ptr<QThread> SignatureBatch::startRtfOf(Part& part)
+{
+    std::unique_ptr<QThread> thread(QThread::create([this, &part] {
+        try {
+            part.rtfOutcomes = m_rtf.convertToRtf(part.jobs);
+        } catch (...) {
+            part.rtfError = std::current_exception();
+        }
+    }));
+    thread->start();
+    return thread;
 }
 
 // Waits for the RTF thread with the event loop running, which keeps the browser engine's
@@ -220,6 +306,18 @@ void SignatureBatch::place(Entry& entry, const QList<RtfOutcome>& rtfOutcomes,
     entry.outcome.written = !entry.failed;
 }
 
+// A stop leaves every person not yet told with the earlier files.
+void SignatureBatch::placePart(Part& part, bool converterMissing, BatchObserver& observer,
+                               BatchResult& result)
+{
+    for (Entry& entry : part.entries) {
+        Interruption::throwIfRequested();
+        place(entry, part.rtfOutcomes, converterMissing);
+        entry.failed ? ++result.failed : ++result.written;
+        observer.itemDone(*entry.item, entry.outcome);
+    }
+}
+
 BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& observer)
 {
     // Every set is written as the folder's owner would write it; the threads started
@@ -227,70 +325,52 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
     const OwnerAccess access(m_folder);
     const SignatureFolderLock lock(m_folder);
     SignatureSet::removeLeftovers(lock, m_folder);
-    const int total = int(items.size());
-    int done = 0;
-    std::vector<Entry> entries(size_t(items.size()));
-
-    // The HTML of every set first: it is quick, and the word processor needs the copies.
+    Progress progress{observer, int(items.size())};
     Claims claims;
-    QList<RtfJob> jobs;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        Interruption::throwIfRequested();
-        Entry& entry = entries[size_t(i)];
-        entry.item = &items[i];
-        try {
-            writeHtmlOf(entry, claims, jobs);
-        } catch (const ReportableError& error) {
-            entry.fail(error.text());
-            entry.buffer.reset();
-            observer.progress(++done, total);
-        }
-    }
-
-    // Every RTF in one call, made in a thread of its own while this one makes the plain
-    // text: the word processor and the browser engine work side by side.
-    QList<RtfOutcome> rtfOutcomes;
-    std::exception_ptr rtfError;
-    const std::unique_ptr<QThread> rtfThread(QThread::create([&] {
-        try {
-            rtfOutcomes = m_rtf.convertToRtf(jobs);
-        } catch (...) {
-            rtfError = std::current_exception();
-        }
-    }));
-    rtfThread->start();
-    // The thread uses the locals above, and writes into the sets' private folders: whatever
-    // leaves this function waits for it first, and only then do the sets go, taking away
-    // what they had not put in place. On a stop the converter ends its work early.
-    const auto waitForRtfAlways = qScopeGuard([&rtfThread] { rtfThread->wait(); });
-
-    for (Entry& entry : entries) {
-        if (!entry.buffer)
-            continue;
-        Interruption::throwIfRequested();
-        try {
-            entry.set->writeText(*entry.buffer, m_plainText);
-        } catch (const Interrupted&) {
-            throw;
-        } catch (const ReportableError& error) {
-            entry.fail(error.text());
-        }
-        entry.buffer.reset();  // a thousand rows need not stay in memory
-        observer.progress(++done, total);
-    }
-
-    if (!jobs.isEmpty() && !rtfThread->isFinished())
-        observer.convertingToRtf(int(jobs.size()));
-    waitForRtf(*rtfThread);
-    const bool converterMissing = tellConverterFailure(rtfError, observer);
-
-    // A stop leaves every person not yet done with the earlier files.
     BatchResult result;
-    for (Entry& entry : entries) {
-        Interruption::throwIfRequested();
-        place(entry, rtfOutcomes, converterMissing);
-        entry.failed ? ++result.failed : ++result.written;
-        observer.itemDone(*entry.item, entry.outcome);
+
+    // The items go in parts, as a pipeline: while the word processor converts one part, this
+    // thread places the part before and writes the HTML and plain text of the part after.
+    // Parts of equal size, as a small last one would leave an office idle.
+    const qsizetype parts =
+        std::max<qsizetype>(1, (items.size() + m_itemsPerPart - 1) / m_itemsPerPart);
+    const auto partStart = [&](qsizetype part) { return items.size() * part / parts; };
+    std::unique_ptr<Part> converting;  // its RTF being made, or made and not placed
+    std::unique_ptr<Part> current = writeHtmlOfPart(items, 0, partStart(1), claims, progress);
+    std::unique_ptr<QThread> rtfThread;
+    // The thread uses the part it converts, and writes into its sets' private folders:
+    // whatever leaves this function waits for it first, and only then do the sets go,
+    // taking away what they had not put in place. On a stop the converter ends early.
+    const auto waitForRtfAlways = qScopeGuard([&rtfThread] {
+        if (rtfThread)
+            rtfThread->wait();
+    });
+    bool converterMissing = false;
+    const auto finishRtf = [&] {
+        if (!rtfThread)
+            return;
+        waitForRtf(*rtfThread);
+        rtfThread.reset();
+        converterMissing = tellConverterFailure(converting->rtfError, observer);
+    };
+
+    for (qsizetype part = 0; part < parts; ++part) {
+        finishRtf();
+        // Once the word processor failed, no later part asks it again: told once for all.
+        if (!current->jobs.isEmpty() && !converterMissing)
+            rtfThread = startRtfOf(*current);
+        if (converting)
+            placePart(*converting, converterMissing, observer, result);
+        converting = std::move(current);
+        writeTextOfPart(*converting, progress);
+        if (part + 1 < parts)
+            current =
+                writeHtmlOfPart(items, partStart(part + 1), partStart(part + 2), claims, progress);
     }
+
+    if (rtfThread && !rtfThread->isFinished())
+        observer.convertingToRtf(int(converting->jobs.size()));
+    finishRtf();
+    placePart(*converting, converterMissing, observer, result);
     return result;
 }

@@ -75,12 +75,13 @@ struct BatchResult
  * Writes a signature set per item into one folder, each by the same steps as a click with
  * «Сгенерировать файлы подписи» (Folder/Base.htm, .txt, .rtf, through Base_tmp.htm) but
  * with the costly steps shared: each template is read once, one converter serves every
- * plain text, and a single call to the RTF converter, made in a thread of its own while
- * the plain text is made, takes every RTF file. Each item gets its own copy of the
- * template's local pictures (Base_files/), read once for all. No preview copy is written
- * and no folder is opened. An item's files are put in place together once its HTML, plain
- * text and RTF are all done (see SignatureSet), so that a batch cut short leaves each
- * person either the earlier files or this batch's.
+ * plain text, and the RTF converter takes the items a few hundred at a time in a thread of
+ * its own, while the plain text of those and the HTML of the next are made and the sets
+ * of the ones before are put in place; memory stays bounded however many items there are. Each item
+ * gets its own copy of the template's local pictures (Base_files/), read once for all. No preview
+ * copy is written and no folder is opened. An item's files are put in place together once its HTML,
+ * plain text and RTF are all done (see SignatureSet), so that a batch cut short leaves each person
+ * either the earlier files or this batch's.
  */
 class SignatureBatch
 {
@@ -92,7 +93,14 @@ public:
      * be usable from another thread.
      */
     SignatureBatch(const QString& templateName, const QString& folder,
-                   PlainTextConverter& plainText, RtfConverter& rtf);
+                   PlainTextConverter& plainText, RtfConverter& rtf,
+                   qsizetype itemsPerPart = ItemsPerPart);
+
+    /**
+     * How many items at most one call of the RTF converter takes: enough for two offices
+     * to share out, few enough that memory stays bounded however long the list.
+     */
+    static constexpr qsizetype ItemsPerPart = 400;
 
     /**
      * Writes every item's set. An item fails when its values could not be read, when its
@@ -119,17 +127,26 @@ private:
 
     struct Entry;
     struct Claims;
+    struct Part;
+    struct Progress;
 
     /** The item's template, read now when it is the first to name it. */
     Template& templateFor(const TSignatureInput& input);
     void writeHtmlOf(Entry& entry, Claims& claims, QList<RtfJob>& jobs);
+    std::unique_ptr<Part> writeHtmlOfPart(const QList<BatchItem>& items, qsizetype from,
+                                          qsizetype to, Claims& claims, Progress& progress);
+    void writeTextOfPart(Part& part, Progress& progress);
+    std::unique_ptr<QThread> startRtfOf(Part& part);
     static void waitForRtf(QThread& rtfThread);
     bool tellConverterFailure(const std::exception_ptr& rtfError, BatchObserver& observer) const;
     static void place(Entry& entry, const QList<RtfOutcome>& rtfOutcomes, bool converterMissing);
+    static void placePart(Part& part, bool converterMissing, BatchObserver& observer,
+                          BatchResult& result);
 
     QString m_templateName;                                    // absolute
     std::map<QString, std::unique_ptr<Template>> m_templates;  // by absolute path
     QString m_folder;                                          // absolute, ending in "/"
     PlainTextConverter& m_plainText;
     RtfConverter& m_rtf;
+    qsizetype m_itemsPerPart;
 };

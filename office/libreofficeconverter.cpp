@@ -479,6 +479,13 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
                 problem = error.text();
                 break;
             }
+            if (m_settings.filesPerOffice > 0 && m_officeFiles >= m_settings.filesPerOffice) {
+                m_office.reset();  // ends it first: the new one takes its profile
+                m_office = std::make_unique<ResidentLibreOffice>(officeHelper(), officeProgram,
+                                                                 m_profile->folder);
+                m_officeFiles = 0;
+            }
+            ++m_officeFiles;
             const ResidentAnswer answer = m_office->convert(copy, rtf, deadline);
             QFile::remove(copy);
             const bool lastTry = job.level == ConverterInputLevel::Tableless;

@@ -42,6 +42,12 @@ struct LibreOfficeSettings
      */
     bool keepOfficeRunning = true;
     /**
+     * A resident office is replaced by a fresh one once it converted this many files; 0:
+     * never. Its memory grows with the files it converted (from about 75 to 145 MB over the
+     * first few thousand), a fresh one's is small again.
+     */
+    qsizetype filesPerOffice = 2000;
+    /**
      * Told, on the converting thread, a sentence a user should see at once: what a
      * conversion waits for and how long at most, a profile lock passed over and why.
      */
@@ -154,5 +160,6 @@ private:
     // Declared before the office, so that the office ends before its profile is let go.
     std::unique_ptr<HeldLibreOfficeProfile> m_profile;
     std::unique_ptr<ResidentLibreOffice> m_office;
+    qsizetype m_officeFiles = 0;              // the files the resident office converted
     std::unique_ptr<QObject> m_delayedStart;  // a start still to come goes with it
 };

@@ -265,6 +265,25 @@ signature itself as its recipient will see it. Before a rollout:
         <source>%1 %2/%3 rows</source>
         <translation>%1 строки: %2/%3</translation>
     </message>
+    <message>
+        <source>%1 · %2</source>
+        <extracomment>The progress bar: %1 the bar and its count, %2 the time left, e.g. &quot;about 12 min left&quot;</extracomment>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>less than a minute left</source>
+        <translation>осталось меньше минуты</translation>
+    </message>
+    <message>
+        <source>about %1 min left</source>
+        <extracomment>%1 whole minutes</extracomment>
+        <translation>осталось около %1 мин</translation>
+    </message>
+    <message>
+        <source>about %1 h %2 min left</source>
+        <extracomment>%1 hours, %2 minutes</extracomment>
+        <translation>осталось около %1 ч %2 мин</translation>
+    </message>
 </context>
 <context>
     <name>BatchRecorder</name>

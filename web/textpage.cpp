@@ -52,13 +52,16 @@ const QString ReadText = QStringLiteral(R"((function () {
 // a stylesheet or script it would fetch holds the parser back until the request fails,
 // and the body would be read before its text arrived (web signature builders put a
 // font's @import into the body). Such elements and rules are taken out of a parsed copy,
-// which is then written instead of the HTML; other HTML is written as it is.
+// which is then written instead of the HTML; other HTML is written as it is. Only HTML
+// that names such an element in a tag can hold one: the rest skips the parsed copy.
 QString extractionScript(const QString& html)
 {
     return QStringLiteral(R"((function (html) {
-    var parsed = new DOMParser().parseFromString(html, 'text/html');
+    var parsed = /<(?:link|script|style)/i.test(html)
+                 ? new DOMParser().parseFromString(html, 'text/html') : null;
     var changed = false;
-    var fetching = parsed.querySelectorAll('link[rel~="stylesheet" i], script[src], style');
+    var fetching = parsed
+                   ? parsed.querySelectorAll('link[rel~="stylesheet" i], script[src], style') : [];
     for (var i = 0; i < fetching.length; ++i) {
         var element = fetching[i];
         if (element.localName !== 'style') {

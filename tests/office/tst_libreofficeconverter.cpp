@@ -2,6 +2,7 @@
 #include "codepage.h"
 #include "libreofficeconverter.h"
 #include "loopbacklistener.h"
+#include "officeprocesses.h"
 #include "reportableerror.h"
 #include "rtftext.h"
 #include "testsupport.h"
@@ -62,16 +63,6 @@ std::optional<ino_t> Inode(const QString& path)
     return status.st_ino;
 }
 
-// A process that has exited but was not collected yet counts as gone.
-bool processGone(qint64 pid)
-{
-    const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.isEmpty())
-        return true;
-    const qsizetype nameEnd = stat.lastIndexOf(')');
-    return nameEnd >= 0 && stat.mid(nameEnd + 2, 1) == "Z";
-}
-
 // Every outcome's problem, one a line; empty when every job was made.
 QString problemsOf(const QList<RtfOutcome>& outcomes)
 {
@@ -102,6 +93,8 @@ private slots:
     void convertsSignature();
     void convertsSeveralJobsAndReplacesFiles();
     void convertsMoreFilesThanTheLauncherPassesOn();
+    void officeIsReplacedAfterItsFiles_data();
+    void officeIsReplacedAfterItsFiles();
     void conversionsAtOnceTakeTurnsOnTheProfile();
     void profileLockIsNeverTakenOverFromALiveOwner();
     void profileSkipsTheStartupSelfTest();
@@ -199,6 +192,46 @@ void TestLibreOfficeConverter::convertsSeveralJobsAndReplacesFiles()
 
 // Regression test: LibreOffice's launcher passes at most 253 arguments to the office and
 // drops the rest silently, so one run over 300 files converted only the first 241.
+void TestLibreOfficeConverter::officeIsReplacedAfterItsFiles_data()
+{
+    QTest::addColumn<qsizetype>("filesPerOffice");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::addRow("after two files") << qsizetype(2) << true;
+    QTest::addRow("never") << qsizetype(0) << false;
+}
+
+// A resident office grows with the files it converted: after so many a fresh one takes
+// over, on the same profile, and the files go on being made.
+void TestLibreOfficeConverter::officeIsReplacedAfterItsFiles()
+{
+    QFETCH(qsizetype, filesPerOffice);
+    QFETCH(bool, replaced);
+    const QString profile = m_dir.filePath(QStringLiteral("replaced-%1").arg(filesPerOffice));
+    LibreOfficeSettings settings = Settings(QString(), profile);
+    settings.filesPerOffice = filesPerOffice;
+    LibreOfficeConverter converter(settings);
+    QVERIFY(QDir().mkpath(profile + QStringLiteral("-out")));
+    QList<RtfJob> jobs;
+    for (const QString& name :
+         {QStringLiteral("Первый"), QStringLiteral("Второй"), QStringLiteral("Третий")}) {
+        const QString html = profile + QStringLiteral("-in/") + name + QStringLiteral(".htm");
+        writeFile(html, Signature(name, QStringLiteral("Юрист")).toUtf8());
+        jobs.append({html, profile + QStringLiteral("-out/") + name + QStringLiteral(".rtf")});
+    }
+
+    QCOMPARE(problemsOf(converter.convertToRtf(jobs.mid(0, 2))), QString());
+    const QList<qint64> first = processesWith(profile);
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(problemsOf(converter.convertToRtf(jobs.mid(2))), QString());
+    const QList<qint64> second = processesWith(profile);
+    QVERIFY(!second.isEmpty());
+    for (const qint64 pid : first)
+        QCOMPARE(second.contains(pid), !replaced);
+    for (const RtfJob& job : jobs)
+        QVERIFY(rtfText(readBytes(job.rtfPath)).contains(QFileInfo(job.htmlPath).baseName()));
+}
+
 void TestLibreOfficeConverter::convertsMoreFilesThanTheLauncherPassesOn()
 {
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("many/out"))));
