@@ -1,5 +1,6 @@
 #include "signaturebatch.h"
 
+#include "backgroundrtf.h"
 #include "filltemplate.h"
 #include "fixednotices.h"
 #include "generatesignature.h"
@@ -11,12 +12,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <exception>
@@ -87,7 +85,6 @@ struct SignatureBatch::Part
     std::vector<Entry> entries;
     QList<RtfJob> jobs;
     QList<RtfOutcome> rtfOutcomes;
-    std::exception_ptr rtfError;
 };
 
 // Tells the observer of each item whose HTML and plain text are done, or who failed before.
@@ -220,35 +217,6 @@ void SignatureBatch::writeTextOfPart(Part& part, Progress& progress)
     }
 }
 
-// The part's RTF, made in a thread of its own while this one goes on: the word processor
-// and the browser engine work side by side.
-std::unique_ptr<QThread> SignatureBatch::startRtfOf(Part& part)
-{
-    std::unique_ptr<QThread> thread(QThread::create([this, &part] {
-        try {
-            part.rtfOutcomes = m_rtf.convertToRtf(part.jobs);
-        } catch (...) {
-            part.rtfError = std::current_exception();
-        }
-    }));
-    thread->start();
-    return thread;
-}
-
-// Waits for the RTF thread with the event loop running, which keeps the browser engine's
-// side answered and lets a stop wake the wait.
-void SignatureBatch::waitForRtf(QThread& rtfThread)
-{
-    QEventLoop loop;
-    QObject::connect(&rtfThread, &QThread::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&InterruptionNotifier::instance(), &InterruptionNotifier::stopRequested, &loop,
-                     &QEventLoop::quit);
-    if (!rtfThread.isFinished() && !Interruption::requestedSignal())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    Interruption::throwIfRequested();
-    rtfThread.wait();
-}
-
 // Tells a failure of the whole conversion once; true when no RTF was made for anyone.
 bool SignatureBatch::tellConverterFailure(const std::exception_ptr& rtfError,
                                           BatchObserver& observer) const
@@ -337,28 +305,29 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
     const auto partStart = [&](qsizetype part) { return items.size() * part / parts; };
     std::unique_ptr<Part> converting;  // its RTF being made, or made and not placed
     std::unique_ptr<Part> current = writeHtmlOfPart(items, 0, partStart(1), claims, progress);
-    std::unique_ptr<QThread> rtfThread;
-    // The thread uses the part it converts, and writes into its sets' private folders:
-    // whatever leaves this function waits for it first, and only then do the sets go,
+    // The RTF of the part being converted, made while this thread goes on. It writes into
+    // the sets' private folders: declared after the parts, it is waited for before they go,
     // taking away what they had not put in place. On a stop the converter ends early.
-    const auto waitForRtfAlways = qScopeGuard([&rtfThread] {
-        if (rtfThread)
-            rtfThread->wait();
-    });
+    std::unique_ptr<BackgroundRtf> rtf;
     bool converterMissing = false;
     const auto finishRtf = [&] {
-        if (!rtfThread)
+        if (!rtf)
             return;
-        waitForRtf(*rtfThread);
-        rtfThread.reset();
-        converterMissing = tellConverterFailure(converting->rtfError, observer);
+        try {
+            converting->rtfOutcomes = rtf->outcomes();
+        } catch (const Interrupted&) {
+            throw;
+        } catch (...) {
+            converterMissing = tellConverterFailure(std::current_exception(), observer);
+        }
+        rtf.reset();
     };
 
     for (qsizetype part = 0; part < parts; ++part) {
         finishRtf();
         // Once the word processor failed, no later part asks it again: told once for all.
         if (!current->jobs.isEmpty() && !converterMissing)
-            rtfThread = startRtfOf(*current);
+            rtf = std::make_unique<BackgroundRtf>(m_rtf, current->jobs);
         if (converting)
             placePart(*converting, converterMissing, observer, result);
         converting = std::move(current);
@@ -368,7 +337,7 @@ BatchResult SignatureBatch::run(const QList<BatchItem>& items, BatchObserver& ob
                 writeHtmlOfPart(items, partStart(part + 1), partStart(part + 2), claims, progress);
     }
 
-    if (rtfThread && !rtfThread->isFinished())
+    if (rtf && !rtf->isFinished())
         observer.convertingToRtf(int(converting->jobs.size()));
     finishRtf();
     placePart(*converting, converterMissing, observer, result);

@@ -14,8 +14,6 @@
 #include <optional>
 
 /** One person of a batch, and where the person came from. */
-class QThread;
-
 struct BatchItem
 {
     /** How messages name the item: "row 5" of a staff list, a directory entry's DN. */
@@ -136,8 +134,6 @@ private:
     std::unique_ptr<Part> writeHtmlOfPart(const QList<BatchItem>& items, qsizetype from,
                                           qsizetype to, Claims& claims, Progress& progress);
     void writeTextOfPart(Part& part, Progress& progress);
-    std::unique_ptr<QThread> startRtfOf(Part& part);
-    static void waitForRtf(QThread& rtfThread);
     bool tellConverterFailure(const std::exception_ptr& rtfError, BatchObserver& observer) const;
     static void place(Entry& entry, const QList<RtfOutcome>& rtfOutcomes, bool converterMissing);
     static void placePart(Part& part, bool converterMissing, BatchObserver& observer,
