@@ -419,6 +419,14 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
 
+    if (arguments.contains(QStringLiteral("--help"))) {
+        out << "kvarelin-bench [--before-build DIR] [--window-click | --only-batch | --no-batch]\n"
+               "kvarelin-bench --people N[,N...]\n"
+               "Prints Kvarelin's speed figures; the window's need an X display "
+               "(benchmarks/run.sh\n"
+               "starts one). DIR: another build's folder, whose programs are timed beside these.\n";
+        return 0;
+    }
     Bench bench;
     if (!bench.isValid())
         return 1;
