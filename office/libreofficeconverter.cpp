@@ -430,6 +430,18 @@ QList<RtfOutcome> LibreOfficeConverter::convertToRtf(const QList<RtfJob>& jobs)
                          jobs.size() == 1 ? firstJob : QDeadlineTimer(m_settings.timeLimit));
 }
 
+ResidentLibreOffice& LibreOfficeConverter::officeForNextFile(const QString& officeProgram)
+{
+    if (m_settings.filesPerOffice > 0 && m_officeFiles >= m_settings.filesPerOffice) {
+        m_office.reset();  // ends it first: the new one takes its profile
+        m_office =
+            std::make_unique<ResidentLibreOffice>(officeHelper(), officeProgram, m_profile->folder);
+        m_officeFiles = 0;
+    }
+    ++m_officeFiles;
+    return *m_office;
+}
+
 std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QList<RtfJob>& jobs,
                                                                        const QString& officeProgram,
                                                                        QDeadlineTimer firstJob)
@@ -479,14 +491,8 @@ std::optional<QList<RtfOutcome>> LibreOfficeConverter::convertInOffice(const QLi
                 problem = error.text();
                 break;
             }
-            if (m_settings.filesPerOffice > 0 && m_officeFiles >= m_settings.filesPerOffice) {
-                m_office.reset();  // ends it first: the new one takes its profile
-                m_office = std::make_unique<ResidentLibreOffice>(officeHelper(), officeProgram,
-                                                                 m_profile->folder);
-                m_officeFiles = 0;
-            }
-            ++m_officeFiles;
-            const ResidentAnswer answer = m_office->convert(copy, rtf, deadline);
+            const ResidentAnswer answer =
+                officeForNextFile(officeProgram).convert(copy, rtf, deadline);
             QFile::remove(copy);
             const bool lastTry = job.level == ConverterInputLevel::Tableless;
             switch (answer.kind) {

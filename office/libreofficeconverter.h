@@ -141,6 +141,9 @@ private:
     // Takes a profile for this converter's life, unless it holds one. Throws as
     // takeProfile() does.
     void holdProfile(QDeadlineTimer deadline, const std::function<void(const QString&)>& notice);
+    // The resident office for the next file: a fresh one once this one converted
+    // filesPerOffice files.
+    ResidentLibreOffice& officeForNextFile(const QString& officeProgram);
     // Nothing when the office could not be started at all. firstJob: the first job's time
     // limit, which its office's start counts against too.
     std::optional<QList<RtfOutcome>> convertInOffice(const QList<RtfJob>& jobs,
