@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds Kvarelin and prints its speed figures. Needs no display (it starts Xvfb).
-#   kvarelin-bench: the window's click, plain text, first click and start, a 1,000-person
-#   batch with its memory and its stages, each beside the way it was done before; then a
+#   kvarelin-bench: the window's click, plain text, first click and start, the real
+#   window's click by step, a 1,000-person batch with its memory and its stages, each
+#   beside the way it was done before; then a
 #   1,000-row kvarelin-cli batch beside the same 1,000 people read from a local slapd, and
 #   beside 10 single runs.
-#   --before-build DIR: the 1,000-person batch beside DIR/kvarelin-cli, an older build,
-#   taking turns, medians of 3.
+#   --before-build DIR: the real window's click and the 1,000-person batch beside
+#   DIR/kvarelin and DIR/kvarelin-cli, an older build, taking turns.
 #   --people 10000,100000: instead of all that, batches of that many generated people, each
 #   watched as it goes: time per person by tenths, peak memory of the process tree. A
 #   hundred thousand people take half an hour and more.
@@ -30,8 +31,9 @@ if [[ -n $people ]]; then
 fi
 
 echo "== kvarelin-bench =="
-# The window is timed until it shows on a display: a virtual one.
-xvfb-run -a -s '-screen 0 1280x800x24' build/kvarelin-bench "${bench_options[@]}" 2>/dev/null
+# The window is timed on a display, a virtual one, with a session bus of its own.
+xvfb-run -a -s '-screen 0 1280x800x24' dbus-run-session -- \
+    build/kvarelin-bench "${bench_options[@]}" 2>/dev/null
 
 # The command line: a staff list of 1,000 people through one batch, against single runs.
 work=$(mktemp -d)
