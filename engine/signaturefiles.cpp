@@ -34,39 +34,21 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
 
     // The files: any failure here ends this stage with one message; what was written is put
     // in place all the same once the RTF has been tried. A stop leaves the folder as it was:
-    // the set takes its files away with it.
-    const auto filesFailed = [&](const std::exception& error) {
-        host.showFailure(set.filesFailedMessage(), set.filesFailedCause(error));
-    };
-    bool htmlWritten = false;
+    // the set takes its files away with it. The RTF is made from the temporary copy while
+    // this thread makes the plain text.
+    std::optional<BackgroundRtf> rtf;
     try {
-        const StepTime step("html");
-        set.writeHtml(buffer);
-        htmlWritten = true;
+        {
+            const StepTime step("html");
+            set.writeHtml(buffer);
+        }
+        rtf.emplace(services.rtf, QList<RtfJob>{set.rtfJob()});
+        const StepTime step("plain text");
+        set.writeText(buffer, services.plainText);
     } catch (const Interrupted&) {
         throw;
     } catch (const std::exception& error) {
-        filesFailed(error);
-    }
-
-    // The RTF is made from the temporary copy while this thread makes the plain text. A
-    // set without the copy says why below, where the RTF's failures are told.
-    std::optional<BackgroundRtf> rtf;
-    std::exception_ptr noRtfJob;
-    try {
-        rtf.emplace(services.rtf, QList<RtfJob>{set.rtfJob()});
-    } catch (const ReportableError&) {
-        noRtfJob = std::current_exception();
-    }
-    if (htmlWritten) {
-        try {
-            const StepTime step("plain text");
-            set.writeText(buffer, services.plainText);
-        } catch (const Interrupted&) {
-            throw;
-        } catch (const std::exception& error) {
-            filesFailed(error);
-        }
+        host.showFailure(set.filesFailedMessage(), set.filesFailedCause(error));
     }
     if (!set.missingPictures().isEmpty())
         host.picturesMissing(set.missingPictures());
@@ -91,8 +73,9 @@ QStringList MakeSignatureFiles(TextBuffer& buffer, const QString& SignatureFolde
     // so does a temporary copy this run could not write. Either way the copy stays for the
     // user to look at.
     try {
-        if (noRtfJob)
-            std::rethrow_exception(noRtfJob);
+        // A failed HTML may still have left the copy; without one this says why.
+        if (!rtf)
+            rtf.emplace(services.rtf, QList<RtfJob>{set.rtfJob()});
         QList<RtfOutcome> outcomes;
         try {
             const StepTime step("rtf, waited for after the plain text");
