@@ -151,6 +151,25 @@ QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
 }
 
+QString shownWindowOf(QProcess& window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && window.state() != QProcess::NotRunning) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), QStringLiteral("Кварелин")});
+        search.waitForFinished();
+        const QString found = QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+        if (search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0
+            && !found.isEmpty())
+            return found.section(u'\n', 0, 0);
+        QThread::msleep(5);
+    }
+    return {};
+}
+
 double windowVisibleAfterStart(const QString& program, const QProcessEnvironment& environment,
                                const QString& folder)
 {
@@ -163,19 +182,7 @@ double windowVisibleAfterStart(const QString& program, const QProcessEnvironment
     QElapsedTimer timer;
     timer.start();
     window.start();
-    double visible = -1;
-    while (timer.elapsed() < 30000 && window.state() != QProcess::NotRunning) {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--name"), QStringLiteral("Кварелин")});
-        search.waitForFinished();
-        if (search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0) {
-            visible = timer.nsecsElapsed() / 1e6;
-            break;
-        }
-        QThread::msleep(5);
-    }
+    const double visible = shownWindowOf(window).isEmpty() ? -1 : timer.nsecsElapsed() / 1e6;
     // Closed as a user closes it, so that its office ends as it should.
     window.terminate();
     if (!window.waitForFinished(15000)) {

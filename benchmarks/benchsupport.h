@@ -12,6 +12,8 @@
 #include <array>
 #include <functional>
 
+class QProcess;
+
 // What the benchmark measures with, and how.
 
 class SilentHost : public SignatureHost
@@ -71,6 +73,12 @@ double medianOfMeasured(int runs, const std::function<double()>& run);
 void processEventsFor(int milliseconds);
 /** The system's load average over the last minute, five and fifteen minutes. */
 QString loadAverage();
+
+/**
+ * Waits up to 30 s for the started window program's window to show on the X display
+ * (xdotool); its window id, or empty when it never showed.
+ */
+QString shownWindowOf(QProcess& window);
 
 /**
  * Starts the window program in the folder and waits until its window shows on the X

@@ -1,5 +1,7 @@
 #include "windowclick.h"
 
+#include "benchsupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -21,24 +23,6 @@ bool xdotool(const QStringList& arguments)
     tool.start(QStringLiteral("xdotool"), arguments);
     return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit
            && tool.exitCode() == 0;
-}
-
-QString windowOf(QProcess& window)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000 && window.state() != QProcess::NotRunning) {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--name"), QStringLiteral("Кварелин")});
-        search.waitForFinished();
-        const QString found = QString::fromLatin1(search.readAllStandardOutput()).trimmed();
-        if (!found.isEmpty())
-            return found.section(u'\n', 0, 0);
-        QThread::msleep(20);
-    }
-    return {};
 }
 
 // The file's identity and time: a file replaced in place gets another.
@@ -85,7 +69,7 @@ QList<WindowClick> clickTheWindow(const QString& program, QProcessEnvironment en
     window.setStandardErrorFile(log.fileName());
     window.start();
     QList<WindowClick> done;
-    const QString id = windowOf(window);
+    const QString id = shownWindowOf(window);
     if (!id.isEmpty()) {
         // The office and the text page get ready while a person would still be typing.
         QThread::msleep(4000);
