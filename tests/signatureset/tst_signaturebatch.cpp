@@ -91,6 +91,16 @@ BatchItem person(const QString& source, const QString& name)
     return BatchItem{source, input, {}};
 }
 
+// A temporary folder with the template and the batch's folder, read in UTF-8.
+struct BatchFolder
+{
+    const ScopedCodePage codePage{"UTF-8"};
+    QTemporaryDir dir;
+    const QString templatePath = dir.filePath(QStringLiteral("office_template.htm"));
+    const QString out = dir.filePath(QStringLiteral("out/"));
+    const bool templateWritten = writeBytes(templatePath, Template);
+};
+
 }  // namespace
 
 class TestSignatureBatch : public QObject
@@ -105,18 +115,16 @@ private slots:
 
 void TestSignatureBatch::oneFileFailingInTheConverterFailsOnlyItsItem()
 {
-    const ScopedCodePage codePage("UTF-8");
-    QTemporaryDir dir;
-    const QString templatePath = dir.filePath(QStringLiteral("office_template.htm"));
-    QVERIFY(writeBytes(templatePath, Template));
-    const QString out = dir.filePath(QStringLiteral("out/"));
+    const BatchFolder folder;
+    QVERIFY(folder.templateWritten);
+    const QString& out = folder.out;
 
     LibreOfficeSettings settings;
-    settings.profileFolder = dir.filePath(QStringLiteral("profile"));
+    settings.profileFolder = folder.dir.filePath(QStringLiteral("profile"));
     LibreOfficeConverter libreOffice(settings);
     LosingOneInput converter(libreOffice, QStringLiteral("Petrov_tmp.htm"));
     SharedPagePlainTextConverter plainText;
-    SignatureBatch batch(templatePath, out, plainText, converter);
+    SignatureBatch batch(folder.templatePath, out, plainText, converter);
 
     BatchItem unreadable{QStringLiteral("row 3"), std::nullopt, QStringLiteral("bad cell")};
     RecordingObserver observer;
@@ -159,18 +167,16 @@ void TestSignatureBatch::oneFileFailingInTheConverterFailsOnlyItsItem()
 // each, and a name clashes with any earlier item's, in whichever part that one was.
 void TestSignatureBatch::partsKeepTheOrderAndFindClashesAcrossThem()
 {
-    const ScopedCodePage codePage("UTF-8");
-    QTemporaryDir dir;
-    const QString templatePath = dir.filePath(QStringLiteral("office_template.htm"));
-    QVERIFY(writeBytes(templatePath, Template));
-    const QString out = dir.filePath(QStringLiteral("out/"));
+    const BatchFolder folder;
+    QVERIFY(folder.templateWritten);
+    const QString& out = folder.out;
 
     LibreOfficeSettings settings;
-    settings.profileFolder = dir.filePath(QStringLiteral("profile"));
+    settings.profileFolder = folder.dir.filePath(QStringLiteral("profile"));
     LibreOfficeConverter libreOffice(settings);
     CountingCalls converter(libreOffice);
     SharedPagePlainTextConverter plainText;
-    SignatureBatch batch(templatePath, out, plainText, converter, 2);
+    SignatureBatch batch(folder.templatePath, out, plainText, converter, 2);
 
     // Row 6 is row 3 in capitals; row 7's temporary copy would be row 5's .htm, and row 8's
     // .htm row 2's temporary copy.
@@ -220,19 +226,17 @@ void TestSignatureBatch::partsKeepTheOrderAndFindClashesAcrossThem()
 // every person keeps the HTML, the plain text and the temporary copy.
 void TestSignatureBatch::missingWordProcessorIsToldOnceForAllParts()
 {
-    const ScopedCodePage codePage("UTF-8");
-    QTemporaryDir dir;
-    const QString templatePath = dir.filePath(QStringLiteral("office_template.htm"));
-    QVERIFY(writeBytes(templatePath, Template));
-    const QString out = dir.filePath(QStringLiteral("out/"));
+    const BatchFolder folder;
+    QVERIFY(folder.templateWritten);
+    const QString& out = folder.out;
 
     LibreOfficeSettings settings;
-    settings.program = dir.filePath(QStringLiteral("no-soffice"));
-    settings.profileFolder = dir.filePath(QStringLiteral("profile"));
+    settings.program = folder.dir.filePath(QStringLiteral("no-soffice"));
+    settings.profileFolder = folder.dir.filePath(QStringLiteral("profile"));
     LibreOfficeConverter missing(settings);
     CountingCalls converter(missing);
     SharedPagePlainTextConverter plainText;
-    SignatureBatch batch(templatePath, out, plainText, converter, 2);
+    SignatureBatch batch(folder.templatePath, out, plainText, converter, 2);
 
     const QStringList names{QStringLiteral("Иванов"), QStringLiteral("Петров"),
                             QStringLiteral("Сидоров"), QStringLiteral("Орлов"),
